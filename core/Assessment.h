@@ -17,7 +17,7 @@ struct Rgb {
 // What the assessment dialog shows, one member per label. Label15 is the swatch colour;
 // empty until the first assessment sets it.
 struct IndexReport {
-    std::string Label6, Label7, Label8;  // concentration texts as typed
+    std::string Label6, Label7, Label8;   // concentration texts as typed
     std::string Label9, Label10, Label11; // sub-indices
     std::string Label12;                  // overall index line
     std::string Label13;                  // grade
@@ -29,7 +29,7 @@ struct IndexReport {
 
 // What the concentration dialog shows.
 struct ConcentrationReport {
-    std::string Label6, Label7, Label8;  // index texts as typed
+    std::string Label6, Label7, Label8;   // index texts as typed
     std::string Label9, Label10, Label11; // concentrations
 };
 
