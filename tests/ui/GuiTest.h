@@ -1,0 +1,105 @@
+#pragma once
+
+// Modal windows in headless GUI tests. A handler that calls exec() only returns once the window
+// closes, so a test arms ModalGuard::expect() before triggering it: the guard's timer, running
+// inside the modal event loop, hands the window to the inspection and then closes it. A modal
+// window that nobody expected is a failure, and the guard closes it too, so a test never hangs.
+//
+//     GuiTest::ModalGuard modals; // a member of the test class
+//     modals.expect([&](QWidget* w) { shown = w->windowTitle(); });
+//     Form1->Button1Click();      // returns after the inspection
+//     QVERIFY(modals.verifyDone()); // in the test or in cleanup()
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
+#include <deque>
+#include <functional>
+#include <utility>
+
+namespace GuiTest {
+
+class ModalGuard : public QObject {
+public:
+    using Inspect = std::function<void(QWidget*)>;
+
+    ModalGuard() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, &ModalGuard::poll);
+        timer_.start();
+    }
+
+    // The next modal window that opens goes to `inspect`, then closes unless `inspect` closed it.
+    void expect(Inspect inspect) { expected_.push_back(std::move(inspect)); }
+
+    // How many windows handled since construction or the last verifyDone().
+    int handled() const { return handled_; }
+
+    // True when every expected window came and no modal window is left open. Closes anything
+    // still open and forgets what was not used, so the next test starts clean.
+    bool verifyDone() {
+        bool clean = expected_.empty();
+        if (!clean) {
+            QTest::qFail("an expected modal window never opened", __FILE__, __LINE__);
+        }
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            clean = false;
+            QTest::qFail(("modal window left open: " + describe(modal)).constData(), __FILE__,
+                         __LINE__);
+            closeWindow(modal);
+        }
+        expected_.clear();
+        handled_ = 0;
+        return clean;
+    }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || busy_) {
+            return;
+        }
+        if (expected_.empty()) {
+            QTest::qFail(("unexpected modal window: " + describe(modal)).constData(), __FILE__,
+                         __LINE__);
+            closeWindow(modal);
+            return;
+        }
+        Inspect inspect = std::move(expected_.front());
+        expected_.pop_front();
+        ++handled_;
+        // The inspection may process events; the timer must not reenter meanwhile.
+        busy_ = true;
+        QPointer<QWidget> guarded(modal);
+        inspect(modal);
+        busy_ = false;
+        if (guarded && guarded->isVisible()) {
+            closeWindow(guarded);
+        }
+    }
+
+    static void closeWindow(QWidget* window) {
+        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            dialog->reject();
+        } else {
+            window->close();
+        }
+    }
+
+    static QByteArray describe(const QWidget* window) {
+        return QByteArray(window->metaObject()->className()) + " \"" +
+               window->windowTitle().toUtf8() + "\"";
+    }
+
+    QTimer timer_;
+    std::deque<Inspect> expected_;
+    int handled_ = 0;
+    bool busy_ = false;
+};
+
+} // namespace GuiTest
