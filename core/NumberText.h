@@ -4,14 +4,20 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace halvent {
 
-// A text that does not convert. what() is the message the error box shows (before the full
-// stop rule of ErrorBoxText is applied).
+// A text that does not convert. message() is what the error box shows (before the full stop
+// rule of ErrorBoxText); unlike what(), it keeps a NUL typed into the text.
 class ConvertError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ConvertError(std::string message)
+        : std::runtime_error(message), message_(std::move(message)) {}
+    const std::string& message() const noexcept { return message_; }
+
+private:
+    std::string message_;
 };
 
 // Texts are UTF-8. The decimal separator is the caller's (the user's locale); nothing here

@@ -1,0 +1,138 @@
+#include "IndexTable.h"
+
+#include "NumberText.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace halvent {
+namespace {
+
+struct ToIndexCase {
+    Pollutant pollutant;
+    double concentration;
+    std::int32_t index;
+};
+
+TEST(ConcentrationToIndex, RoundsAnyThousandthUpAndEndsAtTheTable) {
+    const ToIndexCase cases[] = {
+        {Pollutant::SO2, 0.0, 0},        {Pollutant::SO2, -1.0, 0},    {Pollutant::SO2, -0.0, 0},
+        {Pollutant::SO2, 0.001, 1},      {Pollutant::SO2, 0.002, 2},   {Pollutant::SO2, 0.05, 50},
+        {Pollutant::SO2, 0.051, 51},     {Pollutant::SO2, 0.15, 100},  {Pollutant::SO2, 0.151, 101},
+        {Pollutant::SO2, 0.8, 200},      {Pollutant::SO2, 1.6, 300},   {Pollutant::SO2, 2.1, 400},
+        {Pollutant::SO2, 2.62, 500},     {Pollutant::SO2, 2.621, 999}, {Pollutant::SO2, 5.0, 999},
+        {Pollutant::SO2, 0.0100005, 10}, {Pollutant::NO2, 0.001, 1},   {Pollutant::NO2, 0.08, 50},
+        {Pollutant::NO2, 0.081, 52},     {Pollutant::NO2, 0.12, 100},  {Pollutant::NO2, 0.94, 500},
+        {Pollutant::NO2, 0.941, 999},    {Pollutant::TSP, 0.001, 1},   {Pollutant::TSP, 0.002, 1},
+        {Pollutant::TSP, 0.12, 50},      {Pollutant::TSP, 0.121, 51},  {Pollutant::TSP, 0.3, 100},
+        {Pollutant::TSP, 1.0, 500},      {Pollutant::TSP, 1.001, 999},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConcentrationToIndex(c.pollutant, c.concentration), c.index)
+            << "pollutant " << static_cast<int>(c.pollutant) << " at " << c.concentration;
+    }
+}
+
+TEST(ConcentrationToIndex, NotANumberGivesZero) {
+    EXPECT_EQ(SO2ToIndex(std::nan("")), 0);
+    EXPECT_EQ(NO2ToIndex(std::numeric_limits<double>::infinity()), 999);
+    EXPECT_EQ(TSPToIndex(-std::numeric_limits<double>::infinity()), 0);
+}
+
+// These texts land a hair above a whole point plus a thousandth; only extended intermediates
+// and the extended 0.499 keep them from rounding one point too high.
+TEST(ConcentrationToIndex, ExtendedPrecisionTraps) {
+    EXPECT_EQ(SO2ToIndex(NarrowToDouble(StrToFloat("0.001001", "."))), 1);
+    EXPECT_EQ(NO2ToIndex(NarrowToDouble(StrToFloat("0.0032016", "."))), 3);
+    EXPECT_EQ(TSPToIndex(NarrowToDouble(StrToFloat("0.0024024", "."))), 1);
+    // Read to extended first, then narrowed: a direct read to double would land one below.
+    EXPECT_EQ(
+        SO2ToIndex(NarrowToDouble(StrToFloat("0.004001000000000000649674758435025978542398", "."))),
+        5);
+}
+
+TEST(ConcentrationToIndex, OneFunctionPerPollutantReadsItsOwnRow) {
+    EXPECT_EQ(SO2ToIndex(0.15), 100);
+    EXPECT_EQ(NO2ToIndex(0.15), 119);
+    EXPECT_EQ(TSPToIndex(0.15), 59);
+}
+
+TEST(Breakpoints, EveryBreakpointMapsExactlyInBothDirections) {
+    for (Pollutant p : AllPollutants) {
+        const auto& row = ConcentrationLimits[static_cast<std::size_t>(p)];
+        for (std::size_t k = 0; k < 6; ++k) {
+            const auto index = static_cast<std::int32_t>(IndexLimits[k]);
+            EXPECT_EQ(ConcentrationToIndex(p, row[k]), index) << "row " << static_cast<int>(p);
+            EXPECT_EQ(IndexToConcentration(p, index), row[k]) << "row " << static_cast<int>(p);
+            EXPECT_EQ(FloatToStr(IndexToConcentration(p, index), "."), FloatToStr(row[k], "."));
+        }
+    }
+    EXPECT_EQ(FloatToStr(IndexToNO2(300), "."), "0.565");
+    EXPECT_EQ(FloatToStr(IndexToTSP(500), "."), "1");
+}
+
+TEST(IndexToConcentration, FormattedConcentrations) {
+    struct Row {
+        std::int32_t index;
+        const char* so2;
+        const char* no2;
+        const char* tsp;
+    };
+    const Row rows[] = {
+        {-5, "0", "0", "0"},
+        {0, "0", "0", "0"},
+        {1, "0.001", "0.0016", "0.0024"},
+        {50, "0.05", "0.08", "0.12"},
+        {51, "0.052", "0.0808", "0.1236"},
+        {75, "0.1", "0.1", "0.21"},
+        {100, "0.15", "0.12", "0.3"},
+        {101, "0.1565", "0.1216", "0.302"},
+        {150, "0.475", "0.2", "0.4"},
+        {301, "1.605", "0.56685", "0.6275"},
+        {499, "2.6148", "0.9381", "0.99875"},
+        {500, "2.62", "0.94", "1"},
+        {501, "999", "999", "999"},
+        {INT32_MAX, "999", "999", "999"},
+        {INT32_MIN, "0", "0", "0"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(FloatToStr(IndexToSO2(r.index), "."), r.so2) << "index " << r.index;
+        EXPECT_EQ(FloatToStr(IndexToNO2(r.index), "."), r.no2) << "index " << r.index;
+        EXPECT_EQ(FloatToStr(IndexToTSP(r.index), "."), r.tsp) << "index " << r.index;
+    }
+}
+
+// Every value a scroll bar can write converts, and sub-indices never fall as the
+// concentration grows.
+TEST(Sweep, EveryScrollBarValueConvertsMonotonically) {
+    for (Pollutant p : AllPollutants) {
+        const auto& row = ConcentrationLimits[static_cast<std::size_t>(p)];
+        const auto top = static_cast<std::int32_t>(row[5] * 1000 + 0.5);
+        std::int32_t previous = 0;
+        for (std::int32_t position = 1; position <= top; ++position) {
+            const std::string text = FloatToStr(static_cast<long double>(position) / 1000, ".");
+            const std::int32_t index =
+                ConcentrationToIndex(p, NarrowToDouble(StrToFloat(text, ".")));
+            ASSERT_GE(index, previous) << text;
+            ASSERT_GE(index, 1) << text;
+            ASSERT_LE(index, 500) << text;
+            previous = index;
+        }
+        EXPECT_EQ(previous, 500);
+
+        double previousConcentration = 0;
+        for (std::int32_t index = 1; index <= 500; ++index) {
+            const double c = IndexToConcentration(p, index);
+            ASSERT_GT(c, previousConcentration) << "index " << index;
+            // Going back lands on the same index: the round trip is exact at whole points.
+            ASSERT_EQ(ConcentrationToIndex(p, c), index) << "index " << index;
+            previousConcentration = c;
+        }
+    }
+}
+
+} // namespace
+} // namespace halvent
