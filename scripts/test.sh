@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
 export QT_QPA_PLATFORM=offscreen
-cmake --preset release >/dev/null
-cmake --build --preset release
-ctest --preset release
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci

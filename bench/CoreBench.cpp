@@ -1,0 +1,69 @@
+// The index core beside the bare cost of reading its three input texts, so the ratio of an
+// assessment to a parse can be read off one run: ./core_bench
+#include "Assessment.h"
+#include "IndexTable.h"
+#include "NumberText.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::string_view, 3> Texts{"0.12", "0.12", "0.3"};
+constexpr std::array<std::string_view, 3> IndexTexts{"150", "$64", "499"};
+
+void BareParse(benchmark::State& state) {
+    for (auto _ : state) {
+        for (std::string_view text : Texts) {
+            long double value = 0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+}
+BENCHMARK(BareParse);
+
+void Assess(benchmark::State& state) {
+    halvent::IndexReport report;
+    for (auto _ : state) {
+        halvent::AssessIndex(Texts[0], Texts[1], Texts[2], ".", report);
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(Assess);
+
+void RequestConcentrations(benchmark::State& state) {
+    halvent::ConcentrationReport report;
+    for (auto _ : state) {
+        halvent::RequestConcentrations(IndexTexts[0], IndexTexts[1], IndexTexts[2], ".", report);
+        benchmark::DoNotOptimize(report);
+    }
+}
+BENCHMARK(RequestConcentrations);
+
+template <std::int32_t (*ToIndex)(double)> void ConcentrationToIndex(benchmark::State& state) {
+    double c = 0.0005;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ToIndex(c));
+        c = c > 2.7 ? 0.0005 : c + 0.0137;
+    }
+}
+BENCHMARK(ConcentrationToIndex<halvent::SO2ToIndex>)->Name("SO2ToIndex");
+BENCHMARK(ConcentrationToIndex<halvent::NO2ToIndex>)->Name("NO2ToIndex");
+BENCHMARK(ConcentrationToIndex<halvent::TSPToIndex>)->Name("TSPToIndex");
+
+template <double (*ToConcentration)(std::int32_t)>
+void IndexToConcentration(benchmark::State& state) {
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ToConcentration(i));
+        i = i > 510 ? 0 : i + 7;
+    }
+}
+BENCHMARK(IndexToConcentration<halvent::IndexToSO2>)->Name("IndexToSO2");
+BENCHMARK(IndexToConcentration<halvent::IndexToNO2>)->Name("IndexToNO2");
+BENCHMARK(IndexToConcentration<halvent::IndexToTSP>)->Name("IndexToTSP");
+
+} // namespace
