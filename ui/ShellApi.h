@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -9,24 +10,24 @@ class QWidget;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
 
-// What a shell hand-off asks for. Null pointers stand for "none".
+// One hand-off to the desktop, as the caller asked for it; an absent text stands for a null
+// argument.
 struct ShellRequest {
     QWidget* owner = nullptr;
-    QString verb;
-    bool hasVerb = false;
+    std::optional<QString> verb;
     QString file;
-    bool hasParams = false;
-    bool hasDirectory = false;
+    std::optional<QString> params;
+    std::optional<QString> directory;
     int showCommand = 0;
 };
 
 using ShellHandler = std::function<void(const ShellRequest&)>;
 
-// Hands a file or address to the desktop. Texts are UTF-8. The result is deliberately not
-// reported: the caller has nothing to do if no program takes the address.
+// Hands a file or address to the desktop. Texts are UTF-8, null pointers mean "none". Nothing is
+// returned: the callers have nothing to do when no program takes the address.
 void ShellExecuteA(QWidget* owner, const char* verb, const char* file, const char* params,
                    const char* directory, int showCommand);
 
-// Replaces the hand-off (tests record instead of opening); returns the previous one.
-// An empty handler restores the default, which opens through the desktop's URL handler.
+// Replaces the hand-off (tests record instead of opening) and returns the one it replaced. An
+// empty handler restores the default, which gives the file to the desktop's URL handler.
 ShellHandler SetShellHandler(ShellHandler handler);

@@ -27,4 +27,7 @@ public:
     void Label1Click();
     void CommentsMouseUp(Qt::MouseButton button);
     void Label1MouseUp(Qt::MouseButton button);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

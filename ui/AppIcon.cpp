@@ -1,0 +1,27 @@
+#include "AppIcon.h"
+
+#include <QString>
+
+// Outside any namespace: the resource initialiser is declared where it is used.
+static void LoadResources() {
+    // The pictures live in this static library; nothing else would pull them into the program.
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(halvent);
+        return true;
+    }();
+    (void)loaded;
+}
+
+QIcon AppIcon() {
+    LoadResources();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/halvent-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+QPixmap AppPicture() {
+    LoadResources();
+    return QPixmap(QStringLiteral(":/icons/halvent-32.png"));
+}

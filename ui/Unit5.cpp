@@ -1,0 +1,169 @@
+#include "Unit5.h"
+
+#include "AboutLinks.h"
+#include "AppIcon.h"
+#include "DialogLook.h"
+#include "FormLayout.h"
+#include "ShellApi.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <qdrawutil.h>
+#include <string>
+
+void SetFontColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QColor FontColour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+namespace {
+
+constexpr QColor LinkDesign{0, 0, 128};
+
+// A label that reports a left click (pressed and released over it) and then every button
+// released over it, in that order.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setCursor(Qt::PointingHandCursor);
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        setFont(underlined);
+        SetFontColour(this, LinkDesign);
+    }
+
+signals:
+    void Clicked();
+    void MouseUp(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            leftPressed = true;
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click = event->button() == Qt::LeftButton && leftPressed;
+        if (event->button() == Qt::LeftButton) {
+            leftPressed = false;
+        }
+        if (!rect().contains(event->position().toPoint())) {
+            return;
+        }
+        if (click) {
+            emit Clicked();
+        }
+        emit MouseUp(event->button());
+    }
+
+private:
+    bool leftPressed = false;
+};
+
+// A raised bevel inside a lowered one.
+class BevelPanel : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        qDrawShadeRect(&painter, rect(), palette(), true);
+        qDrawShadeRect(&painter, rect().adjusted(1, 1, -1, -1), palette(), false);
+    }
+};
+
+LinkLabel* Link(const char* text, const QString& description, QWidget* parent, int x, int y) {
+    auto* label = new LinkLabel(QString::fromUtf8(text), parent);
+    label->setAccessibleDescription(description);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("关于"));
+    setWindowIcon(AppIcon());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(SansFont(11));
+    setFixedSize(275, 236);
+
+    auto* panel = new BevelPanel(this);
+    panel->setGeometry(8, 8, 257, 185);
+
+    ProgramIcon = new QLabel(panel);
+    ProgramIcon->setGeometry(8, 8, 49, 49);
+    ProgramIcon->setScaledContents(true);
+    ProgramIcon->setPixmap(AppPicture());
+    ProgramIcon->setAccessibleName(QStringLiteral("Halvent 图标"));
+
+    ProductName = PlaceLabel(panel, QStringLiteral("Halvent"), 80, 16);
+    ProductName->setFont(RoundFont(21));
+    ProductName->adjustSize();
+    PlaceLabel(panel, QStringLiteral("版本：1.0 1    "), 80, 48);
+    PlaceLabel(panel, QStringLiteral("作        者：Tolvin      "), 8, 80);
+    PlaceLabel(panel, QStringLiteral("2001年2月"), 160, 80);
+    PlaceLabel(panel, QStringLiteral("个人主页："), 8, 104);
+    PlaceLabel(panel, QStringLiteral("电子邮箱："), 8, 128);
+    QLabel* maker = PlaceLabel(panel, QStringLiteral("Brenholt "), 24, 152);
+    maker->setFont(RoundFont(19));
+    maker->adjustSize();
+
+    auto* comments =
+        Link(ShownWebAddress, QStringLiteral("个人主页链接，单击在浏览器中打开"), panel, 72, 104);
+    connect(comments, &LinkLabel::Clicked, this, &TAboutBox::CommentsClick);
+    connect(comments, &LinkLabel::MouseUp, this, &TAboutBox::CommentsMouseUp);
+    Comments = comments;
+
+    auto* mail = Link(MailAddress, QStringLiteral("电子邮箱链接，单击写邮件"), panel, 72, 128);
+    connect(mail, &LinkLabel::Clicked, this, &TAboutBox::Label1Click);
+    connect(mail, &LinkLabel::MouseUp, this, &TAboutBox::Label1MouseUp);
+    Label1 = mail;
+
+    OKButton = new QPushButton(QStringLiteral("确定"), this);
+    OKButton->setGeometry(111, 204, 75, 25);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutBox::CommentsClick() {
+    ShellExecuteA(this, "open", OpenedWebAddress, nullptr, nullptr, SW_SHOW);
+}
+
+void TAboutBox::Label1Click() {
+    const std::string link = std::string("mailto:") + MailAddress + "?subject=软件使用信息反馈";
+    ShellExecuteA(this, nullptr, link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TAboutBox::CommentsMouseUp(Qt::MouseButton) {
+    SetFontColour(Comments, LinkUsed);
+}
+
+void TAboutBox::Label1MouseUp(Qt::MouseButton) {
+    SetFontColour(Label1, LinkUsed);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->geometry().center());
+    move(frame.topLeft());
+    QDialog::showEvent(event);
+}
+
+#include "Unit5.moc"
