@@ -1,0 +1,54 @@
+#include "FormLayout.h"
+
+#include "DialogLook.h"
+
+#include <QLabel>
+
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->move(x, y);
+    SetLabelText(label, text);
+    return label;
+}
+
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int pixelHeight) {
+    auto* label = PlaceLabel(parent, text, x, y);
+    label->setFont(SansFont(pixelHeight));
+    label->adjustSize();
+    return label;
+}
+
+void SetLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+void PlacePollutantNames(QWidget* parent, int x, const std::array<int, 3>& tops, QPoint subscript,
+                         int subscriptPixelHeight) {
+    const std::array<const char*, 3> names{"SO", "NO", "TSP"};
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        PlaceLabel(parent, QString::fromLatin1(names[row]), x, tops[row]);
+    }
+    for (std::size_t row = 0; row < 2; ++row) {
+        PlaceLabel(parent, QStringLiteral("2"), x + subscript.x(), tops[row] + subscript.y(),
+                   subscriptPixelHeight);
+    }
+}
+
+std::array<QLabel*, 3> PlaceFieldColumn(QWidget* parent, int x, const std::array<int, 3>& tops,
+                                        const QString& quantity) {
+    std::array<QLabel*, 3> fields{};
+    for (std::size_t row = 0; row < fields.size(); ++row) {
+        fields[row] = PlaceLabel(parent, QString(), x, tops[row]);
+        fields[row]->setAccessibleDescription(QString::fromLatin1(PollutantTexts[row]) + ' ' +
+                                              quantity);
+    }
+    return fields;
+}
+
+void NameLabels(std::span<QLabel* const> labels, int first) {
+    for (QLabel* label : labels) {
+        label->setObjectName(QStringLiteral("Label%1").arg(first++));
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <span>
+
+class QLabel;
+class QWidget;
+
+// The plain names of the three pollutants, in their fixed order.
+inline constexpr std::array<const char*, 3> PollutantTexts{"SO2", "NO2", "TSP"};
+
+// A label at a fixed place that sizes itself to its text, as the layouts expect. Plain text
+// only: what the user typed is shown, never interpreted as markup.
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y);
+
+// The same with its own character height, for the small "2" and "3" of SO2, NO2 and mg/m3.
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int pixelHeight);
+
+// Replaces a placed label's text and lets it grow or shrink with it.
+void SetLabelText(QLabel* label, const QString& text);
+
+// Pollutant names as screens write them, one per row top: "SO" and "NO" with a small "2" placed
+// at `subscript` from the name, and "TSP".
+void PlacePollutantNames(QWidget* parent, int x, const std::array<int, 3>& tops, QPoint subscript,
+                         int subscriptPixelHeight);
+
+// An empty field per pollutant row; a screen reader describes each as "<pollutant> <quantity>".
+std::array<QLabel*, 3> PlaceFieldColumn(QWidget* parent, int x, const std::array<int, 3>& tops,
+                                        const QString& quantity);
+
+// Object names "Label<first>", "Label<first + 1>", ... in the order given.
+void NameLabels(std::span<QLabel* const> labels, int first);

@@ -1,0 +1,56 @@
+#include "Project1.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+
+#include <QApplication>
+
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TForm3* Form3 = nullptr;
+TForm4* Form4 = nullptr;
+TAboutBox* AboutBox = nullptr;
+TForm6* Form6 = nullptr;
+
+namespace {
+
+// Only the main window ends the program when it closes.
+template <typename Form> Form* CreateDialog() {
+    auto* form = new Form;
+    form->setAttribute(Qt::WA_QuitOnClose, false);
+    return form;
+}
+
+template <typename Form> void Destroy(Form*& form) {
+    delete form;
+    form = nullptr;
+}
+
+} // namespace
+
+void CreateForms() {
+    Form1 = new TForm1;
+    Form2 = CreateDialog<TForm2>();
+    Form3 = CreateDialog<TForm3>();
+    Form4 = CreateDialog<TForm4>();
+    AboutBox = CreateDialog<TAboutBox>();
+    Form6 = CreateDialog<TForm6>();
+}
+
+int RunApplication() {
+    Form1->show();
+    return QApplication::exec();
+}
+
+void DestroyForms() {
+    Destroy(Form6);
+    Destroy(AboutBox);
+    Destroy(Form4);
+    Destroy(Form3);
+    Destroy(Form2);
+    Destroy(Form1);
+}

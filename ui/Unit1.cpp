@@ -1,0 +1,288 @@
+#include "Unit1.h"
+
+#include "AppIcon.h"
+#include "DialogLook.h"
+#include "ErrorReport.h"
+#include "FormLayout.h"
+#include "Project1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <string>
+
+namespace {
+
+// The separator the user's number texts take, read and written.
+std::string DecimalSeparator() {
+    return QLocale::system().decimalPoint().toStdString();
+}
+
+void ShowPosition(const QScrollBar* bar, QLineEdit* edit, int divisor) {
+    edit->setText(QString::fromStdString(
+        halvent::ScrollPositionText(bar->value(), divisor, DecimalSeparator())));
+}
+
+struct InputRow {
+    int top;
+    int promptX;
+    const char* prompt;
+    int maximum;
+    int highX;
+    const char* high;
+};
+
+struct PageDesign {
+    const char* caption;
+    const char* quantity; // what the edit boxes hold, for screen readers
+    const char* purpose;  // what the calculate button does, for screen readers
+    int editX;
+    const char* initial; // the text matching a scroll bar at its minimum
+    bool unit;           // whether the rows end in "mg/m3"
+    std::array<InputRow, 3> rows;
+};
+
+const PageDesign ConcentrationPage{"浓度->污染指数",
+                                   "浓度",
+                                   "由浓度计算空气污染指数",
+                                   112,
+                                   "0.001",
+                                   true,
+                                   {{{16, 64, "浓度： ", 2620, 280, "2.62"},
+                                     {88, 64, "浓度： ", 940, 280, "0.94"},
+                                     {160, 66, "浓度： ", 1000, 288, "1.0"}}}};
+
+const PageDesign IndexPage{"污染指数->浓度",
+                           "污染指数",
+                           "由污染指数计算浓度",
+                           144,
+                           "1",
+                           false,
+                           {{{16, 64, "污染指数：   ", 500, 280, "500"},
+                             {88, 64, "污染指数：    ", 500, 280, "500"},
+                             {160, 66, "污染指数：    ", 500, 280, "500"}}}};
+
+struct PageControls {
+    QWidget* page;
+    QFrame* panel;
+    std::array<QLineEdit*, 3> edits;
+    std::array<QScrollBar*, 3> bars;
+    QPushButton* button;
+};
+
+// Builds page `number` (1 or 2) with its controls named as that page's members are.
+PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) {
+    const auto named = [](QWidget* widget, const char* kind, int n) {
+        widget->setObjectName(QString::fromLatin1(kind) + QString::number(n));
+        return widget;
+    };
+    PageControls controls{};
+    controls.page = named(new QWidget, "TabSheet", number);
+    pages->addTab(controls.page, QString::fromUtf8(design.caption));
+
+    controls.panel = new QFrame(controls.page);
+    named(controls.panel, "Panel", number);
+    controls.panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    controls.panel->setGeometry(16, 8, 337, 249);
+
+    const QString quantity = QString::fromUtf8(design.quantity);
+    const std::array<int, 3> tops{design.rows[0].top, design.rows[1].top, design.rows[2].top};
+    PlacePollutantNames(controls.panel, 32, tops, {20, 8}, 11);
+    for (std::size_t i = 0; i < design.rows.size(); ++i) {
+        const InputRow& row = design.rows[i];
+        const QString name = QString::fromLatin1(PollutantTexts[i]) + ' ' + quantity;
+        PlaceLabel(controls.panel, QString::fromUtf8(row.prompt), row.promptX, row.top);
+
+        auto* edit = new QLineEdit(QString::fromLatin1(design.initial), controls.panel);
+        edit->setGeometry(design.editX, row.top, 49, 24);
+        edit->setAccessibleName(name);
+        named(edit, "Edit", 3 * (number - 1) + int(i) + 1);
+        controls.edits[i] = edit;
+
+        if (design.unit) {
+            PlaceLabel(controls.panel, QStringLiteral("mg/m"), 176, row.top);
+            PlaceLabel(controls.panel, QStringLiteral("3"), 212, row.top, 11);
+        }
+
+        auto* bar = new QScrollBar(Qt::Horizontal, controls.panel);
+        bar->setGeometry(32, row.top + 32, 273, 17);
+        bar->setRange(1, row.maximum);
+        bar->setSingleStep(1);
+        bar->setPageStep(10);
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setAccessibleName(name + QStringLiteral("调节"));
+        named(bar, "ScrollBar", 3 * (number - 1) + int(i) + 1);
+        controls.bars[i] = bar;
+
+        PlaceLabel(controls.panel, QString::fromLatin1(design.initial), 32, row.top + 48);
+        PlaceLabel(controls.panel, QString::fromLatin1(row.high), row.highX, row.top + 48);
+    }
+
+    controls.button = new QPushButton(QStringLiteral("计算结果"), controls.page);
+    controls.button->setGeometry(120, 264, 121, 25);
+    controls.button->setAccessibleDescription(QString::fromUtf8(design.purpose));
+    named(controls.button, "Button", number);
+
+    QWidget* previous = nullptr;
+    for (std::size_t i = 0; i < controls.edits.size(); ++i) {
+        for (QWidget* next :
+             {static_cast<QWidget*>(controls.edits[i]), static_cast<QWidget*>(controls.bars[i])}) {
+            if (previous != nullptr) {
+                QWidget::setTabOrder(previous, next);
+            }
+            previous = next;
+        }
+    }
+    QWidget::setTabOrder(previous, controls.button);
+    return controls;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Halvent"));
+    setWindowIcon(AppIcon());
+    setFont(SansFont(11));
+
+    N1 = menuBar()->addMenu(QStringLiteral("帮助"));
+    N2 = N1->addAction(QStringLiteral("名词解释"), this, &TForm1::N2Click);
+    N5 = N1->addAction(QStringLiteral("指数/浓度表"), this, &TForm1::N5Click);
+    N3 = N1->addAction(QStringLiteral("关于"), this, &TForm1::N3Click);
+    N4 = N1->addAction(QStringLiteral("退出"), this, &TForm1::N4Click);
+
+    auto* client = new QWidget;
+    setCentralWidget(client);
+    PageControl1 = new QTabWidget(client);
+    PageControl1->setFont(SansFont(13));
+    PageControl1->setGeometry(16, 16, 377, 329);
+
+    const PageControls first = BuildPage(PageControl1, ConcentrationPage, 1);
+    const PageControls second = BuildPage(PageControl1, IndexPage, 2);
+    TabSheet1 = first.page;
+    TabSheet2 = second.page;
+    Panel1 = first.panel;
+    Panel2 = second.panel;
+    std::tie(Edit1, Edit2, Edit3) = std::tuple_cat(first.edits);
+    std::tie(Edit4, Edit5, Edit6) = std::tuple_cat(second.edits);
+    std::tie(ScrollBar1, ScrollBar2, ScrollBar3) = std::tuple_cat(first.bars);
+    std::tie(ScrollBar4, ScrollBar5, ScrollBar6) = std::tuple_cat(second.bars);
+    Button1 = first.button;
+    Button2 = second.button;
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    N1->setObjectName(QStringLiteral("N1"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N4->setObjectName(QStringLiteral("N4"));
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, &TForm1::ScrollBar2Change);
+    connect(ScrollBar3, &QScrollBar::valueChanged, this, &TForm1::ScrollBar3Change);
+    connect(ScrollBar4, &QScrollBar::valueChanged, this, &TForm1::ScrollBar4Change);
+    connect(ScrollBar5, &QScrollBar::valueChanged, this, &TForm1::ScrollBar5Change);
+    connect(ScrollBar6, &QScrollBar::valueChanged, this, &TForm1::ScrollBar6Change);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+    // The layout's outer size is that of a classic frame with caption and one menu line.
+    constexpr int ClassicMenuHeight = 19;
+    resize(QSize(422, 412 - ClassicMenuHeight) - SizeableFrame +
+           QSize(0, menuBar()->sizeHint().height()));
+    move(192, 107);
+}
+
+void TForm1::ScrollBar1Change() {
+    ShowPosition(ScrollBar1, Edit1, 1000);
+}
+
+void TForm1::ScrollBar2Change() {
+    ShowPosition(ScrollBar2, Edit2, 1000);
+}
+
+void TForm1::ScrollBar3Change() {
+    ShowPosition(ScrollBar3, Edit3, 1000);
+}
+
+void TForm1::ScrollBar4Change() {
+    ShowPosition(ScrollBar4, Edit4, 1);
+}
+
+void TForm1::ScrollBar5Change() {
+    ShowPosition(ScrollBar5, Edit5, 1);
+}
+
+void TForm1::ScrollBar6Change() {
+    ShowPosition(ScrollBar6, Edit6, 1);
+}
+
+void TForm1::Button1Click() {
+    const bool assessed = ReportErrors([this] {
+        // Fields written before a failure keep their new values, so write back in any case.
+        halvent::IndexReport fields = Form2->Fields();
+        const auto writeBack = qScopeGuard([&] { Form2->SetFields(fields); });
+        halvent::AssessIndex(Edit1->text().toStdString(), Edit2->text().toStdString(),
+                             Edit3->text().toStdString(), DecimalSeparator(), fields);
+    });
+    if (assessed) {
+        Form2->exec();
+    }
+}
+
+void TForm1::Button2Click() {
+    const bool requested = ReportErrors([this] {
+        halvent::ConcentrationReport fields = Form3->Fields();
+        const auto writeBack = qScopeGuard([&] { Form3->SetFields(fields); });
+        halvent::RequestConcentrations(Edit4->text().toStdString(), Edit5->text().toStdString(),
+                                       Edit6->text().toStdString(), DecimalSeparator(), fields);
+    });
+    if (requested) {
+        Form3->exec();
+    }
+}
+
+void TForm1::N2Click() {
+    const std::array<QLabel*, 3> labels{Form4->Label1, Form4->Label2, Form4->Label3};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SetLabelText(labels[i], GlossaryLabelText(GlossaryTexts[i]));
+    }
+    Form4->exec();
+}
+
+void TForm1::N5Click() {
+    for (int row = 0; row < int(TableCells.size()); ++row) {
+        for (int column = 0; column < int(TableCells[row].size()); ++column) {
+            QTableWidgetItem* cell = Form6->StringGrid1->item(row, column);
+            if (cell == nullptr) {
+                cell = new QTableWidgetItem;
+                Form6->StringGrid1->setItem(row, column, cell);
+            }
+            cell->setText(QString::fromUtf8(TableCells[row][column]));
+        }
+    }
+    Form6->exec();
+}
+
+void TForm1::N3Click() {
+    SetFontColour(AboutBox->Label1, LinkFresh);
+    SetFontColour(AboutBox->Comments, LinkFresh);
+    AboutBox->exec();
+}
+
+void TForm1::N4Click() {
+    close();
+}

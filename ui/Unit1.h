@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+
+// The main window: two input pages, each with its calculate button, and the help menu.
+class TForm1 : public QMainWindow {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    QMenu* N1;
+    QAction* N2;
+    QAction* N5;
+    QAction* N3;
+    QAction* N4;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QFrame* Panel1;
+    QFrame* Panel2;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QScrollBar* ScrollBar1;
+    QScrollBar* ScrollBar2;
+    QScrollBar* ScrollBar3;
+    QScrollBar* ScrollBar4;
+    QScrollBar* ScrollBar5;
+    QScrollBar* ScrollBar6;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    void ScrollBar1Change();
+    void ScrollBar2Change();
+    void ScrollBar3Change();
+    void ScrollBar4Change();
+    void ScrollBar5Change();
+    void ScrollBar6Change();
+    void Button1Click();
+    void Button2Click();
+    void N2Click();
+    void N5Click();
+    void N3Click();
+    void N4Click();
+};

@@ -1,0 +1,106 @@
+#include "Unit2.h"
+
+#include "AppIcon.h"
+#include "DialogLook.h"
+#include "FormLayout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr std::array<int, 3> RowTops{48, 72, 96};
+const QString SwatchDescription = QStringLiteral("空气质量颜色");
+
+QGroupBox* PlaceGroup(QWidget* parent, const QString& title, int x, int y, int width, int height) {
+    auto* group = new QGroupBox(title, parent);
+    group->setGeometry(x, y, width, height);
+    return group;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("计算结果"));
+    setWindowIcon(AppIcon());
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    setFont(SansFont(11));
+    resize(QSize(560, 353) - SizeableFrame);
+    move(192, 107);
+
+    auto* index = PlaceGroup(this, QStringLiteral("空气污染指数"), 24, 16, 505, 257);
+    PlaceLabel(index, QStringLiteral("浓度(mg/m3)"), 88, 24);
+    PlaceLabel(index, QStringLiteral("污染指数"), 176, 24);
+    PlacePollutantNames(index, 32, RowTops, {16, 4}, 8);
+    const auto concentrations = PlaceFieldColumn(index, 96, RowTops, QStringLiteral("浓度"));
+    Label6 = concentrations[0];
+    Label7 = concentrations[1];
+    Label8 = concentrations[2];
+    const auto indices = PlaceFieldColumn(index, 184, RowTops, QStringLiteral("污染指数"));
+    Label9 = indices[0];
+    Label10 = indices[1];
+    Label11 = indices[2];
+
+    auto* rating = PlaceGroup(index, QStringLiteral("空气质量评价"), 256, 24, 225, 89);
+    Label12 = PlaceLabel(rating, QString(), 16, 16);
+    Label12->setAccessibleDescription(QStringLiteral("空气污染指数"));
+    Label13 = PlaceLabel(rating, QString(), 16, 40);
+    Label13->setAccessibleDescription(QStringLiteral("空气质量级别"));
+    Label14 = PlaceLabel(rating, QString(), 16, 64);
+    Label14->setAccessibleDescription(QStringLiteral("首要污染物"));
+    Label15 = new QLabel(rating);
+    Label15->move(176, 16);
+    Label15->setFixedSize(25, 33);
+    Label15->setAccessibleDescription(SwatchDescription);
+
+    Label16 = PlaceLabel(PlaceGroup(index, QStringLiteral("对健康的影响"), 24, 128, 457, 41),
+                         QString(), 16, 16);
+    Label16->setAccessibleDescription(QStringLiteral("对健康的影响"));
+    Label17 = PlaceLabel(PlaceGroup(index, QStringLiteral("建议采取的措施"), 24, 184, 457, 41),
+                         QString(), 16, 16);
+    Label17->setAccessibleDescription(QStringLiteral("建议采取的措施"));
+
+    const std::array<QLabel*, 12> labels{Label6,  Label7,  Label8,  Label9,  Label10, Label11,
+                                         Label12, Label13, Label14, Label15, Label16, Label17};
+    NameLabels(labels, 6);
+
+    Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(224, 288, 81, 25);
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+}
+
+void TForm2::Button1Click() {
+    close();
+}
+
+void TForm2::SetFields(const halvent::IndexReport& fields) {
+    fields_ = fields;
+    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
+    SetLabelText(Label6, text(fields.Label6));
+    SetLabelText(Label7, text(fields.Label7));
+    SetLabelText(Label8, text(fields.Label8));
+    SetLabelText(Label9, text(fields.Label9));
+    SetLabelText(Label10, text(fields.Label10));
+    SetLabelText(Label11, text(fields.Label11));
+    SetLabelText(Label12, text(fields.Label12));
+    SetLabelText(Label13, text(fields.Label13));
+    SetLabelText(Label14, text(fields.Label14));
+    SetLabelText(Label16, text(fields.Label16));
+    SetLabelText(Label17, text(fields.Label17));
+
+    // Until an assessment sets a colour the swatch shows the dialog's own background.
+    Label15->setAutoFillBackground(fields.Label15.has_value());
+    if (fields.Label15) {
+        QPalette palette = Label15->palette();
+        palette.setColor(QPalette::Window,
+                         QColor(fields.Label15->red, fields.Label15->green, fields.Label15->blue));
+        Label15->setPalette(palette);
+        Label15->setAccessibleDescription(SwatchDescription + QStringLiteral("：") +
+                                          Label13->text());
+    } else {
+        Label15->setAccessibleDescription(SwatchDescription);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Assessment.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The assessment dialog. It computes nothing: the main window writes its fields and shows it.
+class TForm2 : public QDialog {
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15; // the colour swatch
+    QLabel* Label16;
+    QLabel* Label17;
+    QPushButton* Button1;
+
+    void Button1Click();
+
+    // The fields as they stand, and writing all of them at once.
+    const halvent::IndexReport& Fields() const { return fields_; }
+    void SetFields(const halvent::IndexReport& fields);
+
+private:
+    halvent::IndexReport fields_;
+};

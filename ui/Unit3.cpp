@@ -1,0 +1,62 @@
+#include "Unit3.h"
+
+#include "AppIcon.h"
+#include "DialogLook.h"
+#include "FormLayout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr std::array<int, 3> RowTops{40, 72, 104};
+
+} // namespace
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("计算结果"));
+    setWindowIcon(AppIcon());
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    setFont(SansFont(11));
+    resize(QSize(389, 263) - SizeableFrame);
+    move(207, 132);
+
+    auto* gases = new QGroupBox(QStringLiteral("气体浓度"), this);
+    gases->setGeometry(24, 16, 321, 153);
+    PlaceLabel(gases, QStringLiteral("污染指数    "), 96, 16);
+    PlaceLabel(gases, QStringLiteral("浓度( mg/m3) "), 208, 16);
+    PlacePollutantNames(gases, 32, RowTops, {16, 4}, 8);
+    const auto indices = PlaceFieldColumn(gases, 96, RowTops, QStringLiteral("污染指数"));
+    Label6 = indices[0];
+    Label7 = indices[1];
+    Label8 = indices[2];
+    const auto concentrations = PlaceFieldColumn(gases, 216, RowTops, QStringLiteral("浓度"));
+    Label9 = concentrations[0];
+    Label10 = concentrations[1];
+    Label11 = concentrations[2];
+
+    const std::array<QLabel*, 6> labels{Label6, Label7, Label8, Label9, Label10, Label11};
+    NameLabels(labels, 6);
+
+    Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(136, 184, 81, 25);
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+}
+
+void TForm3::Button1Click() {
+    close();
+}
+
+void TForm3::SetFields(const halvent::ConcentrationReport& fields) {
+    fields_ = fields;
+    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
+    SetLabelText(Label6, text(fields.Label6));
+    SetLabelText(Label7, text(fields.Label7));
+    SetLabelText(Label8, text(fields.Label8));
+    SetLabelText(Label9, text(fields.Label9));
+    SetLabelText(Label10, text(fields.Label10));
+    SetLabelText(Label11, text(fields.Label11));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Assessment.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The concentration dialog. It computes nothing: the main window writes its fields and shows it.
+class TForm3 : public QDialog {
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+    QPushButton* Button1;
+
+    void Button1Click();
+
+    // The fields as they stand, and writing all of them at once.
+    const halvent::ConcentrationReport& Fields() const { return fields_; }
+    void SetFields(const halvent::ConcentrationReport& fields);
+
+private:
+    halvent::ConcentrationReport fields_;
+};
