@@ -12,6 +12,7 @@
 #include "Unit6.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <map>
 #include <string>
 
 namespace {
@@ -34,6 +36,30 @@ void ShowPosition(const QScrollBar* bar, QLineEdit* edit, int divisor) {
     edit->setText(QString::fromStdString(
         halvent::ScrollPositionText(bar->value(), divisor, DecimalSeparator())));
 }
+
+// Keys move the thumb as on a classic horizontal scroll bar: Left, Up and Page Up toward the
+// minimum, Right, Down and Page Down toward the maximum. Qt's own mapping, made for scrolling
+// content, turns one of the pairs around.
+class InputScrollBar : public QScrollBar {
+public:
+    explicit InputScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        static const std::map<int, SliderAction> actions{
+            {Qt::Key_Left, SliderSingleStepSub},  {Qt::Key_Up, SliderSingleStepSub},
+            {Qt::Key_Right, SliderSingleStepAdd}, {Qt::Key_Down, SliderSingleStepAdd},
+            {Qt::Key_PageUp, SliderPageStepSub},  {Qt::Key_PageDown, SliderPageStepAdd},
+            {Qt::Key_Home, SliderToMinimum},      {Qt::Key_End, SliderToMaximum}};
+        const auto action = actions.find(event->key());
+        if (action == actions.end()) {
+            QScrollBar::keyPressEvent(event);
+            return;
+        }
+        triggerAction(action->second);
+        event->accept();
+    }
+};
 
 struct InputRow {
     int top;
@@ -116,7 +142,7 @@ PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) 
             PlaceLabel(controls.panel, QStringLiteral("3"), 212, row.top, 11);
         }
 
-        auto* bar = new QScrollBar(Qt::Horizontal, controls.panel);
+        auto* bar = new InputScrollBar(controls.panel);
         bar->setGeometry(32, row.top + 32, 273, 17);
         bar->setRange(1, row.maximum);
         bar->setSingleStep(1);
