@@ -1,5 +1,8 @@
 # Every target of ours takes its settings through this one call, so nothing is set per directory.
+# FUZZER marks a libFuzzer entry point: it links the fuzzing engine, every other target is only
+# instrumented for it when HALVENT_FUZZ is on.
 function(halvent_target_settings target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "FUZZER" "" "")
     target_compile_features(${target} PUBLIC cxx_std_20)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
     target_compile_options(${target} PRIVATE -Wall -Wextra
@@ -9,5 +12,22 @@ function(halvent_target_settings target)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
             -fno-sanitize-recover=all)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+    if(HALVENT_FUZZ)
+        if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            message(FATAL_ERROR "HALVENT_FUZZ needs clang (libFuzzer); "
+                "configure with -DCMAKE_CXX_COMPILER=clang++ or the fuzz preset")
+        endif()
+        if(arg_FUZZER)
+            set(sanitizers -fsanitize=fuzzer,address,undefined)
+        else()
+            set(sanitizers -fsanitize=fuzzer-no-link,address,undefined)
+        endif()
+        # Undefined behaviour must stop the run like a crash, or the fuzzer would not report it.
+        target_compile_options(${target} PRIVATE ${sanitizers} -fno-omit-frame-pointer
+            -fno-sanitize-recover=all)
+        target_link_options(${target} PRIVATE ${sanitizers})
+    elseif(arg_FUZZER)
+        message(FATAL_ERROR "${target} is a fuzz target: build it with HALVENT_FUZZ on")
     endif()
 endfunction()
