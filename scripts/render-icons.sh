@@ -19,11 +19,14 @@ for n in 16 24 32 48 64 128 256; do
 done
 
 # 16-colour pictures for the window and the about box: drawn without smoothing, so every pixel takes
-# one of the drawing's own few colours and the palette image keeps them exactly.
-for n in 16 32; do
-    sed '/shape-rendering/!s/<svg /<svg shape-rendering="crispEdges" /' "$(source_for "$n")" >"$tmp/$n.svg"
-    rsvg-convert -w "$n" -h "$n" "$tmp/$n.svg" -o "$tmp/$n.png"
-    convert "$tmp/$n.png" +dither -colors 16 \
-        -define png:exclude-chunks=date,time +set date:create +set date:modify \
-        "PNG8:$icons/halvent-$n.png"
-done
+# one of the drawing's own few colours and the palette image keeps them exactly. The @2x picture is
+# the 32 pixel one for screens scaled by two.
+palette_picture() { # size, output
+    sed '/shape-rendering/!s/<svg /<svg shape-rendering="crispEdges" /' "$(source_for "$1")" >"$tmp/$1.svg"
+    rsvg-convert -w "$1" -h "$1" "$tmp/$1.svg" -o "$tmp/$1.png"
+    convert "$tmp/$1.png" +dither -colors 16 \
+        -define png:exclude-chunks=date,time +set date:create +set date:modify "PNG8:$2"
+}
+palette_picture 16 "$icons/halvent-16.png"
+palette_picture 32 "$icons/halvent-32.png"
+palette_picture 64 "$icons/halvent-32@2x.png"
