@@ -1,7 +1,7 @@
 # Installs the build into a scratch DESTDIR and checks that every file lands where the desktop
 # looks for it, and that the files name each other consistently (menu entry -> program and icon,
 # metainfo -> menu entry).
-# Run with -DBUILD_DIR=<build tree> -DSOURCE_DIR=<source tree> -DWORK_DIR=<scratch directory>.
+# Run with -DBUILD_DIR=<build tree> -DWORK_DIR=<scratch directory>.
 include(${CMAKE_CURRENT_LIST_DIR}/InstallLayout.cmake)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
