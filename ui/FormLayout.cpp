@@ -2,7 +2,11 @@
 
 #include "DialogLook.h"
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
 
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(parent);
@@ -51,4 +55,22 @@ void NameLabels(std::span<QLabel* const> labels, int first) {
     for (QLabel* label : labels) {
         label->setObjectName(QStringLiteral("Label%1").arg(first++));
     }
+}
+
+QGroupBox* PlaceGroupBox(QWidget* parent, const QString& title, int x, int y, int width,
+                         int height) {
+    // The classic style draws the title on the frame line; it lives as long as the application.
+    static QStyle* const classic = [] {
+        QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style != nullptr) {
+            style->setParent(qApp);
+        }
+        return style;
+    }();
+    auto* group = new QGroupBox(title, parent);
+    if (classic != nullptr) {
+        group->setStyle(classic);
+    }
+    group->setGeometry(x, y, width, height);
+    return group;
 }

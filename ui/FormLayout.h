@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 
+class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -32,3 +33,8 @@ std::array<QLabel*, 3> PlaceFieldColumn(QWidget* parent, int x, const std::array
 
 // Object names "Label<first>", "Label<first + 1>", ... in the order given.
 void NameLabels(std::span<QLabel* const> labels, int first);
+
+// A group box at a fixed place whose title sits on its frame line, as the positions inside it
+// assume; only the box itself is drawn so, its contents keep the application's style.
+QGroupBox* PlaceGroupBox(QWidget* parent, const QString& title, int x, int y, int width,
+                         int height);

@@ -13,12 +13,6 @@ namespace {
 constexpr std::array<int, 3> RowTops{48, 72, 96};
 const QString SwatchDescription = QStringLiteral("空气质量颜色");
 
-QGroupBox* PlaceGroup(QWidget* parent, const QString& title, int x, int y, int width, int height) {
-    auto* group = new QGroupBox(title, parent);
-    group->setGeometry(x, y, width, height);
-    return group;
-}
-
 } // namespace
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
@@ -30,7 +24,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     resize(QSize(560, 353) - SizeableFrame);
     move(192, 107);
 
-    auto* index = PlaceGroup(this, QStringLiteral("空气污染指数"), 24, 16, 505, 257);
+    auto* index = PlaceGroupBox(this, QStringLiteral("空气污染指数"), 24, 16, 505, 257);
     PlaceLabel(index, QStringLiteral("浓度(mg/m3)"), 88, 24);
     PlaceLabel(index, QStringLiteral("污染指数"), 176, 24);
     PlacePollutantNames(index, 32, RowTops, {16, 4}, 8);
@@ -43,7 +37,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Label10 = indices[1];
     Label11 = indices[2];
 
-    auto* rating = PlaceGroup(index, QStringLiteral("空气质量评价"), 256, 24, 225, 89);
+    auto* rating = PlaceGroupBox(index, QStringLiteral("空气质量评价"), 256, 24, 225, 89);
     Label12 = PlaceLabel(rating, QString(), 16, 16);
     Label12->setAccessibleDescription(QStringLiteral("空气污染指数"));
     Label13 = PlaceLabel(rating, QString(), 16, 40);
@@ -55,10 +49,10 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Label15->setFixedSize(25, 33);
     Label15->setAccessibleDescription(SwatchDescription);
 
-    Label16 = PlaceLabel(PlaceGroup(index, QStringLiteral("对健康的影响"), 24, 128, 457, 41),
+    Label16 = PlaceLabel(PlaceGroupBox(index, QStringLiteral("对健康的影响"), 24, 128, 457, 41),
                          QString(), 16, 16);
     Label16->setAccessibleDescription(QStringLiteral("对健康的影响"));
-    Label17 = PlaceLabel(PlaceGroup(index, QStringLiteral("建议采取的措施"), 24, 184, 457, 41),
+    Label17 = PlaceLabel(PlaceGroupBox(index, QStringLiteral("建议采取的措施"), 24, 184, 457, 41),
                          QString(), 16, 16);
     Label17->setAccessibleDescription(QStringLiteral("建议采取的措施"));
 

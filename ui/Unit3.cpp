@@ -23,8 +23,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     resize(QSize(389, 263) - SizeableFrame);
     move(207, 132);
 
-    auto* gases = new QGroupBox(QStringLiteral("气体浓度"), this);
-    gases->setGeometry(24, 16, 321, 153);
+    auto* gases = PlaceGroupBox(this, QStringLiteral("气体浓度"), 24, 16, 321, 153);
     PlaceLabel(gases, QStringLiteral("污染指数    "), 96, 16);
     PlaceLabel(gases, QStringLiteral("浓度( mg/m3) "), 208, 16);
     PlacePollutantNames(gases, 32, RowTops, {16, 4}, 8);

@@ -38,8 +38,15 @@ struct Band {
     QString measures;
 };
 
+// A pixel of the assessment dialog as drawn, `offset` from the swatch's top left corner.
+QColor DialogPixel(QPoint offset) {
+    const QPoint at = Form2->Label15->mapTo(Form2, offset);
+    return Form2->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+// The middle of the swatch, with whatever shows through it.
 QColor SwatchPixel() {
-    return Form2->Label15->grab().toImage().pixelColor(12, 16);
+    return DialogPixel({12, 16});
 }
 
 void SetInputs(QLineEdit* a, QLineEdit* b, QLineEdit* c, const QStringList& texts) {
@@ -498,7 +505,7 @@ private slots:
 
     void dialogsAreReused() {
         // Before any assessment the swatch shows the dialog's own background.
-        QCOMPARE(SwatchPixel(), Form2->palette().color(QPalette::Window));
+        QCOMPARE(SwatchPixel(), DialogPixel({-4, 16}));
 
         Assess({QStringLiteral("0.051"), QStringLiteral("0.001"), QStringLiteral("0.001")});
         CompareBand(ShownBand(),
