@@ -21,7 +21,9 @@ QIcon AppIcon() {
     return icon;
 }
 
-QPixmap AppPicture() {
+QPixmap AppPicture(qreal devicePixelRatio) {
     LoadResources();
-    return QPixmap(QStringLiteral(":/icons/halvent-32.png"));
+    // The icon finds the picture's double-resolution twin beside it for scaled screens.
+    const QIcon picture(QStringLiteral(":/icons/halvent-32.png"));
+    return picture.pixmap(QSize(32, 32), devicePixelRatio);
 }

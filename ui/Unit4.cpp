@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 
 const std::array<const char*, 3> GlossaryTexts{
     "二氧化硫是一种无色的反应性气体，主要来自燃烧含硫燃料。吸入二氧化硫可使呼吸\r\n"
@@ -65,12 +64,4 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
 
 void TForm4::Button1Click() {
     close();
-}
-
-void TForm4::showEvent(QShowEvent* event) {
-    // The texts are set by the caller right before showing; the labels take their size from them.
-    for (QLabel* label : {Label1, Label2, Label3}) {
-        label->adjustSize();
-    }
-    QDialog::showEvent(event);
 }

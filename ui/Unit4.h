@@ -18,9 +18,6 @@ public:
     QPushButton* Button1;
 
     void Button1Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // The explanation of SO2, NO2 and TSP, in UTF-8, their lines joined by "\r\n".

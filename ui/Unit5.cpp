@@ -110,7 +110,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ProgramIcon = new QLabel(panel);
     ProgramIcon->setGeometry(8, 8, 49, 49);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(AppPicture());
+    ProgramIcon->setPixmap(AppPicture(devicePixelRatio()));
     ProgramIcon->setAccessibleName(QStringLiteral("Halvent 图标"));
 
     ProductName = PlaceLabel(panel, QStringLiteral("Halvent"), 80, 16);

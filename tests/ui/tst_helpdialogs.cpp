@@ -1,0 +1,407 @@
+#include "AboutLinks.h"
+#include "GuiTest.h"
+#include "Project1.h"
+#include "ShellApi.h"
+#include "Unit1.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+
+#include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QtTest/QTest>
+#include <vector>
+
+namespace {
+
+// What the shell layer was asked, with the link colours at that moment.
+struct Opened {
+    ShellRequest request;
+    QColor commentsColour;
+    QColor label1Colour;
+};
+
+QStringList CellTexts(const QTableWidget* grid) {
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QTableWidgetItem* cell = grid->item(row, column);
+            texts << (cell ? cell->text() : QStringLiteral("<none>"));
+        }
+    }
+    return texts;
+}
+
+QStringList TableLiterals() {
+    QStringList texts;
+    for (const auto& row : TableCells) {
+        for (const char* cell : row) {
+            texts << QString::fromUtf8(cell);
+        }
+    }
+    return texts;
+}
+
+QPoint CellCentre(const QTableWidget* grid, int row, int column) {
+    return grid->visualRect(grid->model()->index(row, column)).center();
+}
+
+} // namespace
+
+class HelpDialogsTest : public QObject {
+    Q_OBJECT
+
+    GuiTest::ModalGuard modals;
+    std::vector<Opened> opened;
+    ShellHandler previousShell;
+
+private slots:
+    void initTestCase() {
+        CreateForms();
+        previousShell = SetShellHandler([this](const ShellRequest& request) {
+            opened.push_back(
+                {request, FontColour(AboutBox->Comments), FontColour(AboutBox->Label1)});
+        });
+    }
+
+    void cleanupTestCase() {
+        SetShellHandler(previousShell);
+        DestroyForms();
+    }
+
+    void cleanup() {
+        QVERIFY(modals.verifyDone());
+        opened.clear();
+    }
+
+    void glossaryShowsTextsOnEveryShowing_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("so2")
+            << 0
+            << QStringList{
+                   "二氧化硫是一种无色的反应性气体，主要来自燃烧含硫燃料。吸入二氧化硫可使呼吸",
+                   "系统功能受损，加重已有的呼吸系统疾病(尤其是支气管炎)及心血管病。"};
+        QTest::newRow("no2")
+            << 1
+            << QStringList{
+                   "二氧化氮是一种棕红色有刺激性臭味的气体。主要来自于车辆废气、火力发电站和其",
+                   "他工业的燃料燃烧。二氧化氮可刺激肺部，使人较难抵抗感冒之类的呼吸系统疾病，",
+                   "呼吸系统有问题的人士如哮喘病患者，会较易受二氧化氮影响。"};
+        QTest::newRow("tsp")
+            << 2
+            << QStringList{
+                   "总悬浮颗粒物是指空气中的所有固体和液体颗粒，具有足够小的粒径，在重力作用下",
+                   "不会沉降到地面。一般是指源自烟雾、尘埃、煤灰或冷凝氧化物的固体或液态水珠，",
+                   "能长时间悬浮于空气中，粒子大小由0.05至100微米不等，包括碳基，硫酸盐粒子。"};
+    }
+
+    void glossaryShowsTextsOnEveryShowing() {
+        QFETCH(int, row);
+        QFETCH(QStringList, lines);
+        QCOMPARE(QString::fromUtf8(GlossaryTexts[row]), lines.join("\r\n"));
+
+        QLabel* label = std::array{Form4->Label1, Form4->Label2, Form4->Label3}[row];
+        label->setText(QStringLiteral("left over"));
+        for (int showing = 0; showing < 2; ++showing) {
+            QString shown;
+            QRect labelBox;
+            QSize needed;
+            QRect groupBox;
+            modals.expect([&](QWidget* window) {
+                QCOMPARE(window, static_cast<QWidget*>(Form4));
+                shown = label->text();
+                labelBox = label->geometry();
+                needed = label->sizeHint();
+                groupBox = label->parentWidget()->rect();
+                QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+                QVERIFY(!Form4->isVisible());
+            });
+            Form1->N2Click();
+            QCOMPARE(modals.handled(), 1);
+            QVERIFY(modals.verifyDone());
+            QCOMPARE(shown, lines.join('\n'));
+            // The label grows with its text and stays inside its group.
+            QVERIFY(labelBox.width() >= needed.width() && labelBox.height() >= needed.height());
+            QVERIFY(groupBox.contains(labelBox));
+            label->setText(QStringLiteral("changed between showings"));
+        }
+    }
+
+    void tableHoldsItsOwnLiteralsAfterTwoShowings() {
+        QStringList first;
+        QStringList second;
+        modals.expect([&](QWidget*) { first = CellTexts(Form6->StringGrid1); });
+        Form1->N5Click();
+        Form6->StringGrid1->item(4, 5)->setText(QStringLiteral("scribbled"));
+        Form6->StringGrid1->item(0, 0)->setText(QString());
+        modals.expect([&](QWidget* window) {
+            second = CellTexts(Form6->StringGrid1);
+            QTest::mouseClick(Form6->Button1, Qt::LeftButton);
+            QVERIFY(!window->isVisible());
+        });
+        Form1->N5Click();
+        QCOMPARE(modals.handled(), 2);
+
+        QCOMPARE(first.size(), 49);
+        QCOMPARE(first, TableLiterals());
+        QCOMPARE(second, first);
+        // Cells that deliberately differ from the assessment's own texts and figures.
+        QCOMPARE(first[6 * 7 + 3], QStringLiteral("1.0"));
+        QCOMPARE(first[3 * 7 + 4], QStringLiteral("<150轻微污染； >151轻度污染"));
+        QCOMPARE(first[4 * 7 + 4], QStringLiteral("中度污染"));
+        QCOMPARE(first[6 * 7 + 6], first[5 * 7 + 6]);
+    }
+
+    void tableGridLooksAndSelectsLikeAStringGrid() {
+        QTableWidget* grid = nullptr;
+        QColor header, corner, body;
+        QModelIndexList dragged;
+        QModelIndex afterHeaderClick, afterUp, afterLeft, afterDown;
+        bool editorOpened = true;
+        QString typedCell;
+        modals.expect([&](QWidget*) {
+            grid = Form6->StringGrid1;
+            const QImage picture = grid->viewport()->grab().toImage();
+            const auto blankCorner = [&](int row, int column) {
+                const QRect cell = grid->visualRect(grid->model()->index(row, column));
+                return picture.pixelColor(cell.bottomRight() - QPoint(3, 3));
+            };
+            header = blankCorner(0, 2);
+            corner = blankCorner(2, 0);
+            body = blankCorner(2, 2);
+
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 2));
+            QTest::mouseMove(grid->viewport(), CellCentre(grid, 0, 3));
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, 3));
+            dragged = grid->selectionModel()->selectedIndexes();
+
+            grid->setCurrentCell(1, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, 4));
+            afterHeaderClick = grid->currentIndex();
+            QTest::keyClick(grid, Qt::Key_Up);
+            afterUp = grid->currentIndex();
+            QTest::keyClick(grid, Qt::Key_Left);
+            afterLeft = grid->currentIndex();
+            QTest::keyClick(grid, Qt::Key_Down);
+            afterDown = grid->currentIndex();
+
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 2));
+            QTest::keyClicks(grid, "9");
+            editorOpened = grid->findChild<QLineEdit*>() != nullptr;
+            typedCell = grid->item(2, 2)->text();
+        });
+        Form1->N5Click();
+        QVERIFY(grid);
+
+        const QPalette palette = grid->palette();
+        QCOMPARE(header, palette.color(QPalette::Button));
+        QCOMPARE(corner, palette.color(QPalette::Button));
+        QCOMPARE(body, palette.color(QPalette::Base));
+        QVERIFY(header != body);
+        QVERIFY(grid->showGrid());
+
+        const int widths[] = {64, 64, 61, 59, 172, 418, 392};
+        for (int column = 0; column < 7; ++column) {
+            QCOMPARE(grid->columnWidth(column), widths[column]);
+            QCOMPARE(grid->rowHeight(column), 24);
+        }
+
+        // Dragging from (2, 2) up into the header row selects the range below the header.
+        QCOMPARE(dragged.size(), 4);
+        for (const QModelIndex& index : dragged) {
+            QVERIFY(index.row() >= 1 && index.row() <= 2);
+            QVERIFY(index.column() >= 2 && index.column() <= 3);
+        }
+        QCOMPARE(afterHeaderClick, grid->model()->index(1, 1));
+        QCOMPARE(afterUp, grid->model()->index(1, 1));
+        QCOMPARE(afterLeft, grid->model()->index(1, 1));
+        QCOMPARE(afterDown, grid->model()->index(2, 1));
+
+        QVERIFY(!editorOpened);
+        QCOMPARE(typedCell, QString::fromUtf8(TableCells[2][2]));
+    }
+
+    void linkLabelsOpenAndChangeColour_data() {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("web left click") << false << Qt::LeftButton << true;
+        QTest::newRow("mail left click") << true << Qt::LeftButton << true;
+        QTest::newRow("web right release") << false << Qt::RightButton << false;
+        QTest::newRow("mail right release") << true << Qt::RightButton << false;
+        QTest::newRow("mail middle release") << true << Qt::MiddleButton << false;
+    }
+
+    void linkLabelsOpenAndChangeColour() {
+        QFETCH(bool, mail);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, opens);
+        QLabel* clicked = mail ? AboutBox->Label1 : AboutBox->Comments;
+        QLabel* other = mail ? AboutBox->Comments : AboutBox->Label1;
+
+        QColor clickedAtOpen, otherAtOpen, clickedAfter, otherAfter;
+        modals.expect([&](QWidget* window) {
+            QCOMPARE(window, static_cast<QWidget*>(AboutBox));
+            clickedAtOpen = FontColour(clicked);
+            otherAtOpen = FontColour(other);
+            QTest::mouseClick(clicked, button);
+            clickedAfter = FontColour(clicked);
+            otherAfter = FontColour(other);
+        });
+        Form1->N3Click();
+        QVERIFY(modals.verifyDone());
+
+        QCOMPARE(clickedAtOpen, QColor(0, 0, 255));
+        QCOMPARE(otherAtOpen, QColor(0, 0, 255));
+        QCOMPARE(clickedAfter, QColor(0, 64, 0));
+        QCOMPARE(otherAfter, QColor(0, 0, 255));
+
+        if (!opens) {
+            QVERIFY(opened.empty());
+        } else {
+            QCOMPARE(opened.size(), std::size_t(1));
+            const ShellRequest& request = opened[0].request;
+            QCOMPARE(request.owner, static_cast<QWidget*>(AboutBox));
+            QVERIFY(!request.params.has_value());
+            QVERIFY(!request.directory.has_value());
+            if (mail) {
+                QVERIFY(!request.verb.has_value());
+                QCOMPARE(request.file, QStringLiteral("mailto:") + QString::fromUtf8(MailAddress) +
+                                           QStringLiteral("?subject=软件使用信息反馈"));
+                QCOMPARE(request.showCommand, 1);
+            } else {
+                QCOMPARE(request.verb, std::optional<QString>(QStringLiteral("open")));
+                QCOMPARE(request.file, QString::fromUtf8(OpenedWebAddress));
+                QCOMPARE(request.showCommand, 5);
+            }
+            // The link opens while the label is still blue; the colour changes after.
+            QCOMPARE(mail ? opened[0].label1Colour : opened[0].commentsColour, QColor(0, 0, 255));
+        }
+
+        // The next showing starts blue again.
+        QColor clickedReopened, otherReopened;
+        modals.expect([&](QWidget*) {
+            clickedReopened = FontColour(clicked);
+            otherReopened = FontColour(other);
+        });
+        Form1->N3Click();
+        QCOMPARE(clickedReopened, QColor(0, 0, 255));
+        QCOMPARE(otherReopened, QColor(0, 0, 255));
+    }
+
+    void linkNeedsPressAndReleaseOverIt() {
+        QColor afterOutside, afterForeignPress;
+        modals.expect([&](QWidget*) {
+            QLabel* link = AboutBox->Comments;
+            QTest::mousePress(link, Qt::LeftButton);
+            QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 5, -5));
+            afterOutside = FontColour(link);
+            // A release without its press on the label is no click either.
+            QTest::mouseRelease(link, Qt::LeftButton);
+            afterForeignPress = FontColour(link);
+        });
+        Form1->N3Click();
+        QCOMPARE(afterOutside, QColor(0, 0, 255));
+        QVERIFY(opened.empty());
+        QCOMPARE(afterForeignPress, QColor(0, 64, 0));
+    }
+
+    void aboutBoxClosesWithOk_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+        QTest::newRow("ok button") << 0;
+    }
+
+    void aboutBoxClosesWithOk() {
+        QFETCH(int, key);
+        bool stillVisible = true;
+        modals.expect([&](QWidget*) {
+            if (key != 0) {
+                QTest::keyClick(AboutBox, Qt::Key(key));
+            } else {
+                QTest::mouseClick(AboutBox->OKButton, Qt::LeftButton);
+            }
+            stillVisible = AboutBox->isVisible();
+        });
+        Form1->N3Click();
+        QVERIFY(!stillVisible);
+        QCOMPARE(AboutBox->result(), int(QDialog::Accepted));
+    }
+
+    void aboutBoxIsFixedAndCentred() {
+        QRect frame;
+        QRect screen;
+        // Wherever it was left, it opens in the middle of the screen.
+        AboutBox->move(0, 0);
+        modals.expect([&](QWidget* window) {
+            frame = window->frameGeometry();
+            screen = window->screen()->geometry();
+        });
+        Form1->N3Click();
+        QCOMPARE(AboutBox->size(), QSize(275, 236));
+        QCOMPARE(AboutBox->minimumSize(), AboutBox->maximumSize());
+        const Qt::WindowFlags flags = AboutBox->windowFlags();
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
+        QVERIFY(AboutBox->OKButton->isDefault());
+        QCOMPARE(AboutBox->ProductName->text(), QStringLiteral("Halvent"));
+        QCOMPARE(AboutBox->ProgramIcon->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+    }
+
+    void windowsCarryTheProgramIcon() {
+        for (QWidget* window : std::initializer_list<QWidget*>{Form4, AboutBox, Form6}) {
+            const QList<QSize> sizes = window->windowIcon().availableSizes();
+            QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)),
+                     window->metaObject()->className());
+        }
+    }
+
+    void screenReadersGetMeaning_data() {
+        QTest::addColumn<QWidget*>("widget");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("web link") << static_cast<QWidget*>(AboutBox->Comments)
+                                  << QString::fromUtf8(ShownWebAddress);
+        QTest::newRow("mail link")
+            << static_cast<QWidget*>(AboutBox->Label1) << QString::fromUtf8(MailAddress);
+        QTest::newRow("so2 glossary") << static_cast<QWidget*>(Form4->Label1) << QString();
+        QTest::newRow("tsp glossary") << static_cast<QWidget*>(Form4->Label3) << QString();
+        QTest::newRow("table") << static_cast<QWidget*>(Form6->StringGrid1)
+                               << QStringLiteral("污染指数/浓度表");
+    }
+
+    void screenReadersGetMeaning() {
+        QFETCH(QWidget*, widget);
+        QFETCH(QString, name);
+        if (auto* label = qobject_cast<QLabel*>(widget); label && name.isEmpty()) {
+            name = label->text();
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
+    }
+
+    void shellLayerPassesWhatItIsGiven() {
+        ShellExecuteA(nullptr, "print", "file.txt", "-x", "/tmp", 0);
+        ShellExecuteA(AboutBox, nullptr, nullptr, nullptr, nullptr, 1);
+        QCOMPARE(opened.size(), std::size_t(2));
+        QCOMPARE(opened[0].request.verb, std::optional<QString>(QStringLiteral("print")));
+        QCOMPARE(opened[0].request.file, QStringLiteral("file.txt"));
+        QCOMPARE(opened[0].request.params, std::optional<QString>(QStringLiteral("-x")));
+        QCOMPARE(opened[0].request.directory, std::optional<QString>(QStringLiteral("/tmp")));
+        QCOMPARE(opened[1].request.owner, static_cast<QWidget*>(AboutBox));
+        QVERIFY(!opened[1].request.verb && !opened[1].request.params);
+        QVERIFY(opened[1].request.file.isEmpty());
+    }
+};
+
+QTEST_MAIN(HelpDialogsTest)
+#include "tst_helpdialogs.moc"
