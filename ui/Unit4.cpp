@@ -31,8 +31,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     resize(QSize(590, 301) - SizeableFrame);
     move(192, 107);
 
-    auto* group = new QGroupBox(QStringLiteral("名词解释"), this);
-    group->setGeometry(24, 16, 529, 209);
+    QGroupBox* group = PlaceGroupBox(this, QStringLiteral("名词解释"), 24, 16, 529, 209);
 
     const struct {
         const char* name;
