@@ -12,7 +12,7 @@ if [[ "${1:-}" == "--test" ]]; then
     packages+=(
         googletest libgtest-dev libbenchmark-dev
         clang libclang-rt-14-dev
-        xvfb xauth imagemagick
+        xvfb xauth imagemagick xdotool
         desktop-file-utils appstream
         dpkg-dev fakeroot file
     )
