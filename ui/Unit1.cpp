@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -133,6 +134,8 @@ PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) 
 
         auto* edit = new QLineEdit(QString::fromLatin1(design.initial), controls.panel);
         edit->setGeometry(design.editX, row.top, 49, 24);
+        // Qt cuts texts at 32767 characters by default; the box keeps whatever is typed.
+        edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setAccessibleName(name);
         named(edit, "Edit", 3 * (number - 1) + int(i) + 1);
         controls.edits[i] = edit;
