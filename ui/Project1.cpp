@@ -32,6 +32,10 @@ template <typename Form> void Destroy(Form*& form) {
 
 } // namespace
 
+void InitializeApplication() {
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.halvent.Halvent"));
+}
+
 void CreateForms() {
     Form1 = new TForm1;
     Form2 = CreateDialog<TForm2>();

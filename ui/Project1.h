@@ -15,6 +15,9 @@ extern TForm4* Form4;
 extern TAboutBox* AboutBox;
 extern TForm6* Form6;
 
+// Gives the application object what the desktop needs to know of the program. Needs the object.
+void InitializeApplication();
+
 // Creates the six windows hidden, the main window first. Needs the application object.
 void CreateForms();
 

@@ -5,7 +5,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("net.halvent.Halvent"));
+    InitializeApplication();
     CreateForms();
     const auto destroy = qScopeGuard(DestroyForms);
     return RunApplication();
