@@ -13,11 +13,15 @@ static void LoadResources() {
 }
 
 QIcon AppIcon() {
-    LoadResources();
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/halvent-%1.png").arg(size), QSize(size, size));
-    }
+    // Every window shows the same pictures: decoded once and shared, not once per window.
+    static const QIcon icon = [] {
+        LoadResources();
+        QIcon pictures;
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            pictures.addFile(QStringLiteral(":/icons/halvent-%1.png").arg(size), QSize(size, size));
+        }
+        return pictures;
+    }();
     return icon;
 }
 
