@@ -151,7 +151,7 @@ private slots:
 
         // A text can be quoted only as the handler reads it: UTF-8, which has no form for a
         // lone surrogate. Every other text is quoted exactly as typed.
-        const QString read = QString::fromUtf8(text.toUtf8());
+        const QString read = text.isValidUtf16() ? text : QString::fromUtf8(text.toUtf8());
         QCOMPARE(shownText->text(), read);
         if (accepted) {
             QVERIFY(reports.isEmpty());
