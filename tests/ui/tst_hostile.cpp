@@ -167,21 +167,26 @@ private slots:
     }
 
     void errorBoxFitsTheScreen_data() {
-        QTest::addColumn<qsizetype>("length");
-        QTest::addColumn<int>("key"); // 0: the button is clicked
-        QTest::newRow("long, Return") << Long << int(Qt::Key_Return);
-        QTest::newRow("long, keypad Enter") << Long << int(Qt::Key_Enter);
-        QTest::newRow("long, button") << Long << 0;
-        QTest::newRow("long with blanks, Return") << qsizetype(-Long) << int(Qt::Key_Return);
-        QTest::newRow("short, Return") << qsizetype(3) << int(Qt::Key_Return);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolls"); // whether the box shows its text in a scrolling view
+        QTest::addColumn<int>("key");      // 0: the button is clicked
+        const QString letters(Long, QChar('x'));
+        QTest::newRow("long, Return") << letters << true << int(Qt::Key_Return);
+        QTest::newRow("long, keypad Enter") << letters << true << int(Qt::Key_Enter);
+        QTest::newRow("long, button") << letters << true << 0;
+        QTest::newRow("long with blanks, Return")
+            << Cycle(QStringLiteral("x "), Long) << true << int(Qt::Key_Return);
+        QTest::newRow("many line breaks, Return")
+            << QString(2000, QChar('\n')) << true << int(Qt::Key_Return);
+        QTest::newRow("short, Return") << QStringLiteral("abc") << false << int(Qt::Key_Return);
+        QTest::newRow("short, button") << QStringLiteral("abc") << false << 0;
     }
 
     void errorBoxFitsTheScreen() {
-        QFETCH(qsizetype, length);
+        QFETCH(QString, text);
+        QFETCH(bool, scrolls);
         QFETCH(int, key);
         SetErrorReporter({});
-        const QString text =
-            length < 0 ? Cycle(QStringLiteral("x "), -length) : QString(length, QChar('x'));
         const QString message = "'" + text + "' is not a valid floating point value.";
         Form1->Edit2->setText(text);
         modals.expect([&](QWidget* shown) {
@@ -192,7 +197,7 @@ private slots:
             QCOMPARE(box->textFormat(), Qt::PlainText);
             QVERIFY(AvailableGeometry(box).contains(box->frameGeometry()));
             const auto* view = box->findChild<QPlainTextEdit*>();
-            if (length == 3) {
+            if (!scrolls) {
                 // A short message is the ordinary box.
                 QCOMPARE(view, nullptr);
             } else {
