@@ -13,11 +13,13 @@ static void LoadResources() {
 }
 
 QIcon AppIcon() {
-    // Every window shows the same pictures: decoded once and shared, not once per window.
+    // Every window shows the same pictures: decoded once and shared, not once per window. Title
+    // bars and task lists want at most 64 pixels even on doubled screens; the larger pictures
+    // reach menus and docks through the installed icon theme, so start-up does not decode them.
     static const QIcon icon = [] {
         LoadResources();
         QIcon pictures;
-        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        for (int size : {16, 24, 32, 48, 64}) {
             pictures.addFile(QStringLiteral(":/icons/halvent-%1.png").arg(size), QSize(size, size));
         }
         return pictures;

@@ -8,10 +8,13 @@
 
 // The faces of `families` that are installed, in their order. A missing face would cost a search
 // through all fonts for its substitutes, for every script shown, while the windows are built.
+// Looked up in the list of installed families: asking for each face by name resolves aliases
+// through the font configuration, which costs more than the whole list.
 inline QStringList InstalledFamilies(const QStringList& families) {
+    const QStringList all = QFontDatabase::families();
     QStringList installed;
     for (const QString& family : families) {
-        if (QFontDatabase::hasFamily(family)) {
+        if (all.contains(family, Qt::CaseInsensitive)) {
             installed << family;
         }
     }

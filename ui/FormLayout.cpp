@@ -3,10 +3,36 @@
 #include "DialogLook.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
+
+namespace {
+
+// Sizes each label it watches when the label is first polished, just before it is first shown.
+class FitOnPolish : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            static_cast<QLabel*>(watched)->adjustSize();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void FitToText(QLabel* label) {
+    if (label->testAttribute(Qt::WA_WState_Polished)) {
+        label->adjustSize();
+        return;
+    }
+    static FitOnPolish fitter;
+    label->installEventFilter(&fitter);
+}
 
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(parent);
@@ -19,13 +45,13 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y) {
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int pixelHeight) {
     auto* label = PlaceLabel(parent, text, x, y);
     label->setFont(SansFont(pixelHeight));
-    label->adjustSize();
+    FitToText(label);
     return label;
 }
 
 void SetLabelText(QLabel* label, const QString& text) {
     label->setText(text);
-    label->adjustSize();
+    FitToText(label);
 }
 
 void PlacePollutantNames(QWidget* parent, int x, const std::array<int, 3>& tops, QPoint subscript,

@@ -22,6 +22,10 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int pixel
 // Replaces a placed label's text and lets it grow or shrink with it.
 void SetLabelText(QLabel* label, const QString& text);
 
+// Sizes a label to its text: now if its window has been shown, else when it first is. Measuring
+// text loads fonts, which windows still hidden at start-up need not do before the first frame.
+void FitToText(QLabel* label);
+
 // Pollutant names as screens write them, one per row top: "SO" and "NO" with a small "2" placed
 // at `subscript` from the name, and "TSP".
 void PlacePollutantNames(QWidget* parent, int x, const std::array<int, 3>& tops, QPoint subscript,

@@ -8,6 +8,7 @@
 #include "Unit6.h"
 
 #include <QApplication>
+#include <QEvent>
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
@@ -18,10 +19,17 @@ TForm6* Form6 = nullptr;
 
 namespace {
 
-// Only the main window ends the program when it closes.
+// Only the main window ends the program when it closes. A dialog and its controls are polished
+// when it is first shown (showing polishes them all) rather than by the requests every new widget
+// posts, which would run before the main window's first frame and measure labels in fonts the
+// main window does not use.
 template <typename Form> Form* CreateDialog() {
     auto* form = new Form;
     form->setAttribute(Qt::WA_QuitOnClose, false);
+    QCoreApplication::removePostedEvents(form, QEvent::PolishRequest);
+    for (QWidget* control : form->template findChildren<QWidget*>()) {
+        QCoreApplication::removePostedEvents(control, QEvent::PolishRequest);
+    }
     return form;
 }
 

@@ -89,7 +89,7 @@ LinkLabel* Link(const char* text, const QString& description, QWidget* parent, i
     auto* label = new LinkLabel(QString::fromUtf8(text), parent);
     label->setAccessibleDescription(description);
     label->move(x, y);
-    label->adjustSize();
+    FitToText(label);
     return label;
 }
 
@@ -110,12 +110,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ProgramIcon = new QLabel(panel);
     ProgramIcon->setGeometry(8, 8, 49, 49);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(AppPicture(devicePixelRatio()));
     ProgramIcon->setAccessibleName(QStringLiteral("Halvent 图标"));
 
     ProductName = PlaceLabel(panel, QStringLiteral("Halvent"), 80, 16);
     ProductName->setFont(RoundFont(21));
-    ProductName->adjustSize();
+    FitToText(ProductName);
     PlaceLabel(panel, QStringLiteral("版本：1.0 1    "), 80, 48);
     PlaceLabel(panel, QStringLiteral("作        者：Tolvin      "), 8, 80);
     PlaceLabel(panel, QStringLiteral("2001年2月"), 160, 80);
@@ -123,7 +122,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     PlaceLabel(panel, QStringLiteral("电子邮箱："), 8, 128);
     QLabel* maker = PlaceLabel(panel, QStringLiteral("Brenholt "), 24, 152);
     maker->setFont(RoundFont(19));
-    maker->adjustSize();
+    FitToText(maker);
 
     auto* comments =
         Link(ShownWebAddress, QStringLiteral("个人主页链接，单击在浏览器中打开"), panel, 72, 104);
@@ -160,6 +159,11 @@ void TAboutBox::Label1MouseUp(Qt::MouseButton) {
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
+    // Decoded at the first showing, not at start-up, and for the screen the box is shown on.
+    if (ProgramIcon->pixmap().isNull() ||
+        ProgramIcon->pixmap().devicePixelRatio() != devicePixelRatio()) {
+        ProgramIcon->setPixmap(AppPicture(devicePixelRatio()));
+    }
     QRect frame = frameGeometry();
     frame.moveCenter(screen()->geometry().center());
     move(frame.topLeft());
