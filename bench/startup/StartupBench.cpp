@@ -33,10 +33,14 @@ namespace {
 struct Program {
     const char* name;
     const char* path;
+    const char* argument = nullptr; // the label's text, where the program takes one
 };
 
 const Program Halvent{"halvent", HALVENT_PROBE};
 const Program Label{"one label", LABEL_PROBE};
+// For reference, not a goal: the same label in the program's own script, so the cost of
+// loading a CJK face for the first frame shows apart from the program's own cost.
+const Program ChineseLabel{"one CJK label", LABEL_PROBE, "空气污染指数"};
 const Program Empty{"empty window", EMPTY_PROBE};
 
 struct Sample {
@@ -139,7 +143,11 @@ std::optional<long long> Field(const std::string& output, const std::string& nam
 
 std::optional<Sample> RunOnce(const Program& program, std::map<std::string, std::string> env) {
     env["HALVENT_BENCH_SPAWN_NS"] = std::to_string(MonotonicNs());
-    const auto started = Spawn({program.path}, Environment(env));
+    std::vector<std::string> argv{program.path};
+    if (program.argument != nullptr) {
+        argv.emplace_back(program.argument);
+    }
+    const auto started = Spawn(argv, Environment(env));
     if (!started) {
         std::fprintf(stderr, "cannot start %s\n", program.path);
         return std::nullopt;
@@ -177,7 +185,7 @@ const char* Verdict(bool met) {
 
 // Runs every program `rounds` times, taking turns, after one round that warms the caches.
 bool Measure(const char* platform, const std::map<std::string, std::string>& env, int rounds) {
-    const std::vector<Program> programs{Halvent, Label, Empty};
+    const std::vector<Program> programs{Halvent, Label, ChineseLabel, Empty};
     std::map<const char*, std::vector<double>> frames;
     std::map<const char*, std::vector<double>> peaks;
     int fewestWindows = 6;
@@ -207,6 +215,8 @@ bool Measure(const char* platform, const std::map<std::string, std::string>& env
     const double peakRatio = Median(peaks[Halvent.name]) / Median(peaks[Empty.name]);
     std::printf("  first frame, halvent / one label:    %.2f (goal <= 1.25) %s\n", frameRatio,
                 Verdict(frameRatio <= 1.25));
+    std::printf("  first frame, halvent / one CJK label: %.2f (for reference)\n",
+                Median(frames[Halvent.name]) / Median(frames[ChineseLabel.name]));
     std::printf("  peak memory, halvent / empty window: %.2f (goal <= 1.20) %s\n", peakRatio,
                 Verdict(peakRatio <= 1.20));
     std::printf("  windows created at start-up:         %d of 6 %s\n", fewestWindows,

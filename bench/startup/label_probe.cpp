@@ -1,4 +1,4 @@
-// The least a Qt Widgets program shows: one label.
+// The least a Qt Widgets program shows: one label, "Halvent" or the text given.
 #include "FirstFrameProbe.h"
 
 #include <QApplication>
@@ -6,7 +6,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QLabel label(QStringLiteral("Halvent"));
+    QLabel label(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("Halvent"));
     FirstFrameProbe probe(&label);
     label.show();
     return QApplication::exec();
