@@ -1,8 +1,10 @@
 #include "FormLayout.h"
 
+#include "AppIcon.h"
 #include "DialogLook.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -99,4 +101,14 @@ QGroupBox* PlaceGroupBox(QWidget* parent, const QString& title, int x, int y, in
     }
     group->setGeometry(x, y, width, height);
     return group;
+}
+
+void PlaceSizeableDialog(QDialog* dialog, const QString& caption, QSize outerSize,
+                         QPoint position) {
+    dialog->setWindowTitle(caption);
+    dialog->setWindowIcon(AppIcon());
+    dialog->setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    dialog->setFont(SansFont(11));
+    dialog->resize(outerSize - SizeableFrame);
+    dialog->move(position);
 }

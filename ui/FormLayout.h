@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <span>
 
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QWidget;
@@ -42,3 +44,7 @@ void NameLabels(std::span<QLabel* const> labels, int first);
 // assume; only the box itself is drawn so, its contents keep the application's style.
 QGroupBox* PlaceGroupBox(QWidget* parent, const QString& title, int x, int y, int width,
                          int height);
+
+// A sizeable dialog with the program's caption icon and font, whose outer size and screen position
+// are those of its layout.
+void PlaceSizeableDialog(QDialog* dialog, const QString& caption, QSize outerSize, QPoint position);

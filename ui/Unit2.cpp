@@ -1,7 +1,5 @@
 #include "Unit2.h"
 
-#include "AppIcon.h"
-#include "DialogLook.h"
 #include "FormLayout.h"
 
 #include <QGroupBox>
@@ -17,12 +15,7 @@ const QString SwatchDescription = QStringLiteral("空气质量颜色");
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("计算结果"));
-    setWindowIcon(AppIcon());
-    setWindowFlag(Qt::WindowMinMaxButtonsHint);
-    setFont(SansFont(11));
-    resize(QSize(560, 353) - SizeableFrame);
-    move(192, 107);
+    PlaceSizeableDialog(this, QStringLiteral("计算结果"), {560, 353}, {192, 107});
 
     auto* index = PlaceGroupBox(this, QStringLiteral("空气污染指数"), 24, 16, 505, 257);
     PlaceLabel(index, QStringLiteral("浓度(mg/m3)"), 88, 24);

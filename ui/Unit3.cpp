@@ -1,7 +1,5 @@
 #include "Unit3.h"
 
-#include "AppIcon.h"
-#include "DialogLook.h"
 #include "FormLayout.h"
 
 #include <QGroupBox>
@@ -16,12 +14,7 @@ constexpr std::array<int, 3> RowTops{40, 72, 104};
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("计算结果"));
-    setWindowIcon(AppIcon());
-    setWindowFlag(Qt::WindowMinMaxButtonsHint);
-    setFont(SansFont(11));
-    resize(QSize(389, 263) - SizeableFrame);
-    move(207, 132);
+    PlaceSizeableDialog(this, QStringLiteral("计算结果"), {389, 263}, {207, 132});
 
     auto* gases = PlaceGroupBox(this, QStringLiteral("气体浓度"), 24, 16, 321, 153);
     PlaceLabel(gases, QStringLiteral("污染指数    "), 96, 16);

@@ -1,7 +1,5 @@
 #include "Unit4.h"
 
-#include "AppIcon.h"
-#include "DialogLook.h"
 #include "FormLayout.h"
 
 #include <QGroupBox>
@@ -24,12 +22,8 @@ QString GlossaryLabelText(const char* text) {
 }
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("名词解释"));
-    setWindowIcon(AppIcon());
-    setWindowFlag(Qt::WindowMinMaxButtonsHint);
-    setFont(SansFont(11));
-    resize(QSize(590, 301) - SizeableFrame);
-    move(192, 107);
+    setObjectName(QStringLiteral("Form4"));
+    PlaceSizeableDialog(this, QStringLiteral("名词解释"), {590, 301}, {192, 107});
 
     QGroupBox* group = PlaceGroupBox(this, QStringLiteral("名词解释"), 24, 16, 529, 209);
 
@@ -55,8 +49,10 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     Label1 = explanations[0];
     Label2 = explanations[1];
     Label3 = explanations[2];
+    NameLabels(explanations, 1);
 
     Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(248, 240, 89, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 }

@@ -96,6 +96,7 @@ LinkLabel* Link(const char* text, const QString& description, QWidget* parent, i
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("关于"));
     setWindowIcon(AppIcon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -108,11 +109,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     panel->setGeometry(8, 8, 257, 185);
 
     ProgramIcon = new QLabel(panel);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 49, 49);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setAccessibleName(QStringLiteral("Halvent 图标"));
 
     ProductName = PlaceLabel(panel, QStringLiteral("Halvent"), 80, 16);
+    ProductName->setObjectName(QStringLiteral("ProductName"));
     ProductName->setFont(RoundFont(21));
     FitToText(ProductName);
     PlaceLabel(panel, QStringLiteral("版本：1.0 1    "), 80, 48);
@@ -129,13 +132,16 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     connect(comments, &LinkLabel::Clicked, this, &TAboutBox::CommentsClick);
     connect(comments, &LinkLabel::MouseUp, this, &TAboutBox::CommentsMouseUp);
     Comments = comments;
+    Comments->setObjectName(QStringLiteral("Comments"));
 
     auto* mail = Link(MailAddress, QStringLiteral("电子邮箱链接，单击写邮件"), panel, 72, 128);
     connect(mail, &LinkLabel::Clicked, this, &TAboutBox::Label1Click);
     connect(mail, &LinkLabel::MouseUp, this, &TAboutBox::Label1MouseUp);
     Label1 = mail;
+    Label1->setObjectName(QStringLiteral("Label1"));
 
     OKButton = new QPushButton(QStringLiteral("确定"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(111, 204, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);

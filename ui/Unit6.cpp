@@ -1,6 +1,5 @@
 #include "Unit6.h"
 
-#include "AppIcon.h"
 #include "DialogLook.h"
 #include "FormLayout.h"
 
@@ -111,18 +110,15 @@ protected:
 } // namespace
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("污染指数/浓度表"));
-    setWindowIcon(AppIcon());
-    setWindowFlag(Qt::WindowMinMaxButtonsHint);
-    setFont(SansFont(11));
-    resize(QSize(540, 344) - SizeableFrame);
-    move(192, 107);
+    setObjectName(QStringLiteral("Form6"));
+    PlaceSizeableDialog(this, QStringLiteral("污染指数/浓度表"), {540, 344}, {192, 107});
 
     PlaceLabel(this, QStringLiteral("污染指数/浓度表         "), 176, 16, 16);
     PlaceLabel(this, QStringLiteral("单位：mg/m   "), 424, 32);
     PlaceLabel(this, QStringLiteral("3"), 496, 28, 8);
 
     StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(16, 56, 497, 209);
     StringGrid1->setFont(SansFont(std::max(RequestedGridPixels, SmallestLegiblePixels)));
     StringGrid1->setAccessibleName(QStringLiteral("污染指数/浓度表"));
@@ -130,6 +126,7 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
         QStringLiteral("各污染指数范围的浓度上限、空气质量状况、对健康的影响和建议采取的措施"));
 
     Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(232, 280, 81, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
 }
