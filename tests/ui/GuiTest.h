@@ -10,9 +10,12 @@
 //     Form1->Button1Click();      // returns after the inspection
 //     QVERIFY(modals.verifyDone()); // in the test or in cleanup()
 
+#include "ErrorReport.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -101,5 +104,18 @@ private:
     int handled_ = 0;
     bool busy_ = false;
 };
+
+// An error report as the box would have shown it.
+struct Report {
+    QString caption;
+    QString text;
+};
+
+// Sends every error report to `reports` instead of showing a box, until SetErrorReporter({}).
+inline void RecordErrors(QList<Report>& reports) {
+    SetErrorReporter([&reports](const QString& caption, const QString& text) {
+        reports.append({caption, text});
+    });
+}
 
 } // namespace GuiTest

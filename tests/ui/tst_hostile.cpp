@@ -17,10 +17,7 @@
 
 namespace {
 
-struct Report {
-    QString caption;
-    QString text;
-};
+using GuiTest::Report;
 
 // A text nobody should type, and whether each page's request accepts it.
 struct HostileText {
@@ -96,9 +93,7 @@ class HostileInputTest : public QObject {
 private slots:
     void init() {
         CreateForms();
-        SetErrorReporter([this](const QString& caption, const QString& text) {
-            reports.append({caption, text});
-        });
+        GuiTest::RecordErrors(reports);
     }
 
     void cleanup() {

@@ -23,10 +23,7 @@
 
 namespace {
 
-struct Report {
-    QString caption;
-    QString text;
-};
+using GuiTest::Report;
 
 // The assessment dialog's band-dependent fields, as a test expects them.
 struct Band {
@@ -144,9 +141,7 @@ class MainWindowTest : public QObject {
 private slots:
     void init() {
         CreateForms();
-        SetErrorReporter([this](const QString& caption, const QString& text) {
-            reports.append({caption, text});
-        });
+        GuiTest::RecordErrors(reports);
     }
 
     void cleanup() {
