@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -111,4 +112,11 @@ void PlaceSizeableDialog(QDialog* dialog, const QString& caption, QSize outerSiz
     dialog->setFont(SansFont(11));
     dialog->resize(outerSize - SizeableFrame);
     dialog->move(position);
+}
+
+QPushButton* PlaceOkButton(QDialog* dialog, const QRect& geometry) {
+    auto* button = new QPushButton(QStringLiteral("确定"), dialog);
+    button->setObjectName(QStringLiteral("Button1"));
+    button->setGeometry(geometry);
+    return button;
 }

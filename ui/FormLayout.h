@@ -9,6 +9,8 @@
 class QDialog;
 class QGroupBox;
 class QLabel;
+class QPushButton;
+class QRect;
 class QWidget;
 
 // The plain names of the three pollutants, in their fixed order.
@@ -48,3 +50,6 @@ QGroupBox* PlaceGroupBox(QWidget* parent, const QString& title, int x, int y, in
 // A sizeable dialog with the program's caption icon and font, whose outer size and screen position
 // are those of its layout.
 void PlaceSizeableDialog(QDialog* dialog, const QString& caption, QSize outerSize, QPoint position);
+
+// The dialog's "确定" button `Button1` at its place; the dialog connects it to its handler.
+QPushButton* PlaceOkButton(QDialog* dialog, const QRect& geometry);

@@ -53,9 +53,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
                                          Label12, Label13, Label14, Label15, Label16, Label17};
     NameLabels(labels, 6);
 
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(224, 288, 81, 25);
+    Button1 = PlaceOkButton(this, {224, 288, 81, 25});
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 

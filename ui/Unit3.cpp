@@ -32,9 +32,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     const std::array<QLabel*, 6> labels{Label6, Label7, Label8, Label9, Label10, Label11};
     NameLabels(labels, 6);
 
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(136, 184, 81, 25);
+    Button1 = PlaceOkButton(this, {136, 184, 81, 25});
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
 }
 

@@ -51,9 +51,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     Label3 = explanations[2];
     NameLabels(explanations, 1);
 
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(248, 240, 89, 25);
+    Button1 = PlaceOkButton(this, {248, 240, 89, 25});
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
 }
 

@@ -125,9 +125,7 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     StringGrid1->setAccessibleDescription(
         QStringLiteral("各污染指数范围的浓度上限、空气质量状况、对健康的影响和建议采取的措施"));
 
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(232, 280, 81, 25);
+    Button1 = PlaceOkButton(this, {232, 280, 81, 25});
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
 }
 

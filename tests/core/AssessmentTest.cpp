@@ -124,32 +124,41 @@ IndexReport Previous() {
     return r;
 }
 
+// Three texts, the error they must end in, and the three result fields it must leave.
+struct FailureCase {
+    const char *so2, *no2, *tsp;
+    const char* message;
+    const char *result1, *result2, *result3;
+};
+
+// Runs a request that must fail on `report` and checks the fields both dialogs share: the
+// inputs written as typed, the results before the failure new, the rest untouched.
+template <class Report, class Request>
+Report ExpectFailure(const FailureCase& c, Report report, Request request) {
+    try {
+        request(c.so2, c.no2, c.tsp, ".", report);
+        ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.message(), c.message);
+    }
+    EXPECT_EQ(report.Label6, c.so2);
+    EXPECT_EQ(report.Label7, c.no2);
+    EXPECT_EQ(report.Label8, c.tsp);
+    EXPECT_EQ(report.Label9, c.result1);
+    EXPECT_EQ(report.Label10, c.result2);
+    EXPECT_EQ(report.Label11, c.result3);
+    return report;
+}
+
 TEST(AssessIndex, AFailureKeepsWhatWasWrittenAndNothingElse) {
-    struct Case {
-        const char *so2, *no2, *tsp;
-        const char* message;
-        const char *s, *n, *t;
-    };
-    const Case cases[] = {
+    const FailureCase cases[] = {
         {"x", "0.001", "0.001", "'x' is not a valid floating point value", "old", "old", "old"},
         {"0.001", "abc", "0.001", "'abc' is not a valid floating point value", "1", "old", "old"},
         {"0.001", "0.001", "1e400", "Floating point overflow", "1", "1", "old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        IndexReport r = Previous();
-        try {
-            AssessIndex(c.so2, c.no2, c.tsp, ".", r);
-            ADD_FAILURE() << "no error";
-        } catch (const ConvertError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-        EXPECT_EQ(r.Label6, c.so2);
-        EXPECT_EQ(r.Label7, c.no2);
-        EXPECT_EQ(r.Label8, c.tsp);
-        EXPECT_EQ(r.Label9, c.s);
-        EXPECT_EQ(r.Label10, c.n);
-        EXPECT_EQ(r.Label11, c.t);
+        const IndexReport r = ExpectFailure(c, Previous(), AssessIndex);
         EXPECT_EQ(r.Label12, "old");
         EXPECT_EQ(r.Label14, "old");
         EXPECT_EQ(r.Label15, Orange);
@@ -178,12 +187,7 @@ TEST(RequestConcentrations, FillsInOrderAndStopsAtABadText) {
     EXPECT_EQ(r.Label10, "0,56685");
     EXPECT_EQ(r.Label11, "0,99875");
 
-    struct Case {
-        const char *so2, *no2, *tsp;
-        const char* message;
-        const char *c1, *c2, *c3;
-    };
-    const Case cases[] = {
+    const FailureCase cases[] = {
         {"1.5", "1", "1", "'1.5' is not a valid integer value", "old", "old", "old"},
         {"1", "", "1", "'' is not a valid integer value", "0.001", "old", "old"},
         {"1", "1", "1 ", "'1 ' is not a valid integer value", "0.001", "0.0016", "old"},
@@ -192,18 +196,7 @@ TEST(RequestConcentrations, FillsInOrderAndStopsAtABadText) {
         SCOPED_TRACE(c.message);
         ConcentrationReport old;
         old.Label6 = old.Label7 = old.Label8 = old.Label9 = old.Label10 = old.Label11 = "old";
-        try {
-            RequestConcentrations(c.so2, c.no2, c.tsp, ".", old);
-            ADD_FAILURE() << "no error";
-        } catch (const ConvertError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-        EXPECT_EQ(old.Label6, c.so2);
-        EXPECT_EQ(old.Label7, c.no2);
-        EXPECT_EQ(old.Label8, c.tsp);
-        EXPECT_EQ(old.Label9, c.c1);
-        EXPECT_EQ(old.Label10, c.c2);
-        EXPECT_EQ(old.Label11, c.c3);
+        ExpectFailure(c, old, RequestConcentrations);
     }
 }
 
