@@ -7,8 +7,8 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci
-# The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded fuzzing run.
+# A bounded fuzzing run, then the same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
+bash scripts/fuzz.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
-bash scripts/fuzz.sh
