@@ -18,24 +18,43 @@ inline QStringList InstalledFamilies(const QStringList& families) {
             installed << family;
         }
     }
-    return installed.isEmpty() ? families : installed;
+    return installed;
 }
 
-// The faces the layouts name are rarely installed; the CJK face then draws what they lack, so
-// every Chinese text shows. Pixel sizes are character heights, as the layouts give them.
+// The CJK faces preferred for the Chinese texts, where the face in use has no such glyphs.
+inline QStringList CjkFamilies() {
+    return InstalledFamilies({QStringLiteral("WenQuanYi Micro Hei"),
+                              QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")});
+}
+
+// The layouts' face where installed, else the desktop's own UI face; a CJK face draws what
+// either lacks, so every Chinese text shows. Pixel sizes are character heights, as the layouts
+// give them.
 inline QFont SansFont(int pixelHeight) {
-    static const QStringList families =
-        InstalledFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("WenQuanYi Micro Hei")});
+    static const QStringList families = [] {
+        QStringList faces = InstalledFamilies({QStringLiteral("MS Sans Serif")});
+        if (faces.isEmpty()) {
+            // Without a desktop theme the face is only the generic alias; resolving it costs a
+            // font-configuration search per font, and the CJK face serves Latin text as well.
+            const QString desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+            const QStringList generic{QStringLiteral("Sans Serif"), QStringLiteral("sans-serif"),
+                                      QStringLiteral("Sans")};
+            if (!generic.contains(desktop, Qt::CaseInsensitive)) {
+                faces << desktop;
+            }
+        }
+        return faces + CjkFamilies();
+    }();
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(pixelHeight);
     return font;
 }
 
-// The rounded display face of the about box, bold.
+// The rounded display face of the about box, bold; a CJK face in bold where it is missing.
 inline QFont RoundFont(int pixelHeight) {
-    static const QStringList families = InstalledFamilies(
-        {QStringLiteral("幼圆"), QStringLiteral("YouYuan"), QStringLiteral("WenQuanYi Micro Hei")});
+    static const QStringList families =
+        InstalledFamilies({QStringLiteral("幼圆"), QStringLiteral("YouYuan")}) + CjkFamilies();
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(pixelHeight);
