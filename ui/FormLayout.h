@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <span>
+#include <string>
 
 class QDialog;
 class QGroupBox;
@@ -25,6 +26,17 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int pixel
 
 // Replaces a placed label's text and lets it grow or shrink with it.
 void SetLabelText(QLabel* label, const QString& text);
+
+// The fields both result dialogs show: the three texts as typed (Label6 to Label8) and the three
+// results (Label9 to Label11), from a report of either kind.
+template <typename Report>
+void ShowTextsAndResults(const std::array<QLabel*, 6>& labels, const Report& report) {
+    const std::array<const std::string*, 6> texts{&report.Label6, &report.Label7,  &report.Label8,
+                                                  &report.Label9, &report.Label10, &report.Label11};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SetLabelText(labels[i], QString::fromStdString(*texts[i]));
+    }
+}
 
 // Sizes a label to its text: now if its window has been shown, else when it first is. Measuring
 // text loads fonts, which windows still hidden at start-up need not do before the first frame.

@@ -63,13 +63,8 @@ void TForm2::Button1Click() {
 
 void TForm2::SetFields(const halvent::IndexReport& fields) {
     fields_ = fields;
+    ShowTextsAndResults({Label6, Label7, Label8, Label9, Label10, Label11}, fields);
     const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
-    SetLabelText(Label6, text(fields.Label6));
-    SetLabelText(Label7, text(fields.Label7));
-    SetLabelText(Label8, text(fields.Label8));
-    SetLabelText(Label9, text(fields.Label9));
-    SetLabelText(Label10, text(fields.Label10));
-    SetLabelText(Label11, text(fields.Label11));
     SetLabelText(Label12, text(fields.Label12));
     SetLabelText(Label13, text(fields.Label13));
     SetLabelText(Label14, text(fields.Label14));

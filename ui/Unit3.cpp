@@ -42,11 +42,5 @@ void TForm3::Button1Click() {
 
 void TForm3::SetFields(const halvent::ConcentrationReport& fields) {
     fields_ = fields;
-    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
-    SetLabelText(Label6, text(fields.Label6));
-    SetLabelText(Label7, text(fields.Label7));
-    SetLabelText(Label8, text(fields.Label8));
-    SetLabelText(Label9, text(fields.Label9));
-    SetLabelText(Label10, text(fields.Label10));
-    SetLabelText(Label11, text(fields.Label11));
+    ShowTextsAndResults({Label6, Label7, Label8, Label9, Label10, Label11}, fields);
 }
