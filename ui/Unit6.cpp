@@ -63,10 +63,14 @@ protected:
 // below and right of them.
 class StringGrid : public QTableWidget {
 public:
-    explicit StringGrid(QWidget* parent) : QTableWidget(7, 7, parent) {
-        setItemDelegate(new FixedCellDelegate(this));
+    explicit StringGrid(QWidget* parent) : QTableWidget(parent) {
+        // Hidden before the cells exist: shown headers measure their sections in a bold face,
+        // which start-up would load for nothing.
         horizontalHeader()->hide();
         verticalHeader()->hide();
+        setRowCount(7);
+        setColumnCount(7);
+        setItemDelegate(new FixedCellDelegate(this));
         horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setMinimumSectionSize(1);
