@@ -1,29 +1,63 @@
 #include "AppIcon.h"
 
+#include "Resources.h"
+
+#include <QIconEngine>
+#include <QPainter>
 #include <QString>
 
-// Outside any namespace: the resource initialiser is declared where it is used.
-static void LoadResources() {
-    // The pictures live in this static library; nothing else would pull them into the program.
-    static const bool loaded = [] {
-        Q_INIT_RESOURCE(halvent);
-        return true;
-    }();
-    (void)loaded;
-}
+namespace {
 
-QIcon AppIcon() {
-    // Every window shows the same pictures: decoded once and shared, not once per window. Title
-    // bars and task lists want at most 64 pixels even on doubled screens; the larger pictures
-    // reach menus and docks through the installed icon theme, so start-up does not decode them.
+constexpr int IconSizes[] = {16, 24, 32, 48, 64};
+
+// Every window shows the same pictures: decoded once and shared, not once per window, and only
+// when a window system first asks for one (an offscreen or icon-less desktop never does). Title
+// bars and task lists want at most 64 pixels even on doubled screens; the larger pictures reach
+// menus and docks through the installed icon theme.
+const QIcon& DecodedIcon() {
     static const QIcon icon = [] {
         LoadResources();
         QIcon pictures;
-        for (int size : {16, 24, 32, 48, 64}) {
+        for (int size : IconSizes) {
             pictures.addFile(QStringLiteral(":/icons/halvent-%1.png").arg(size), QSize(size, size));
         }
         return pictures;
     }();
+    return icon;
+}
+
+class DeferredIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        DecodedIcon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return DecodedIcon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return DecodedIcon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return DecodedIcon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int size : IconSizes) {
+            sizes.append(QSize(size, size));
+        }
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("halvent-deferred"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine; }
+};
+
+} // namespace
+
+QIcon AppIcon() {
+    static const QIcon icon(new DeferredIconEngine);
     return icon;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -356,11 +358,23 @@ private slots:
         QCOMPARE(AboutBox->ProgramIcon->pixmap().deviceIndependentSize(), QSizeF(32, 32));
     }
 
+    // The pictures are decoded only when first asked for; asking gives the icon's own pictures,
+    // at every size a title bar wants and at double resolution.
     void windowsCarryTheProgramIcon() {
-        for (QWidget* window : std::initializer_list<QWidget*>{Form4, AboutBox, Form6}) {
-            const QList<QSize> sizes = window->windowIcon().availableSizes();
+        for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form4, AboutBox, Form6}) {
+            const QIcon icon = window->windowIcon();
+            const QList<QSize> sizes = icon.availableSizes();
             QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)),
                      window->metaObject()->className());
+            for (int size : {16, 32, 64}) {
+                const QImage shown = icon.pixmap(size).toImage().convertToFormat(
+                    QImage::Format_ARGB32_Premultiplied);
+                const QImage picture = QImage(QStringLiteral(":/icons/halvent-%1.png").arg(size))
+                                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                QVERIFY(!picture.isNull());
+                QCOMPARE(shown, picture);
+            }
+            QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
         }
     }
 
