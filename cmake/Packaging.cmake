@@ -24,8 +24,9 @@ primary pollutant, the air-quality grade with its colour, the health effects and
 the measures to take; from three index values it computes the matching
 concentrations.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The windows show Chinese text, which needs a CJK font the Qt libraries do not pull in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# The windows' own texts come from the face inside the program; a system CJK face shows Chinese
+# that somebody types into the boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 
 set(CPACK_GENERATOR DEB)
 include(CPack)

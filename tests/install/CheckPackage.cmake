@@ -1,5 +1,5 @@
 # Builds the Debian package from the build tree and inspects it: its name, its dependencies (from
-# the program's real library needs plus the CJK font) and that it ships exactly the installed files
+# the program's real library needs), the recommended CJK font and that it ships exactly the installed files
 # under /usr with root ownership.
 # Run with -DBUILD_DIR= -DWORK_DIR= -DCPACK= -DDPKG= -DDPKG_DEB= -DVERSION=.
 include(${CMAKE_CURRENT_LIST_DIR}/InstallLayout.cmake)
@@ -19,7 +19,7 @@ if(NOT EXISTS "${deb}")
     halvent_fail("expected ${deb}, cpack made: ${made}")
 endif()
 
-foreach(field Package Version Architecture Depends)
+foreach(field Package Version Architecture Depends Recommends)
     execute_process(COMMAND "${DPKG_DEB}" -f "${deb}" ${field}
         OUTPUT_VARIABLE ${field} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
@@ -28,13 +28,16 @@ if(NOT Package STREQUAL "halvent" OR NOT Version STREQUAL VERSION OR NOT Archite
 endif()
 # libc6 and libstdc++6 are named by nobody but dpkg-shlibdeps, so their presence shows the
 # dependencies were generated.
-foreach(needed "libqt6widgets6 (>= " "libqt6core6 (>= " "libc6 (>= " "libstdc++6 (>= "
-        "fonts-wqy-microhei | fonts-noto-cjk")
+foreach(needed "libqt6widgets6 (>= " "libqt6core6 (>= " "libc6 (>= " "libstdc++6 (>= ")
     string(FIND "${Depends}" "${needed}" at)
     if(at EQUAL -1)
         halvent_fail("Depends lacks '${needed}': ${Depends}")
     endif()
 endforeach()
+
+if(NOT Recommends STREQUAL "fonts-wqy-microhei | fonts-noto-cjk")
+    halvent_fail("Recommends is '${Recommends}'")
+endif()
 
 execute_process(COMMAND "${DPKG_DEB}" -c "${deb}"
     OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)

@@ -5,7 +5,9 @@ set(HALVENT_INSTALLED_FILES
     bin/halvent
     share/applications/net.halvent.Halvent.desktop
     share/metainfo/net.halvent.Halvent.metainfo.xml
-    share/icons/hicolor/scalable/apps/net.halvent.Halvent.svg)
+    share/icons/hicolor/scalable/apps/net.halvent.Halvent.svg
+    share/doc/halvent/LICENSE-Apache-2.0
+    share/doc/halvent/halvent-hei.README.md)
 foreach(size IN LISTS HALVENT_ICON_SIZES)
     list(APPEND HALVENT_INSTALLED_FILES
         share/icons/hicolor/${size}x${size}/apps/net.halvent.Halvent.png)

@@ -1,3 +1,5 @@
+#include "Assessment.h"
+#include "DialogLook.h"
 #include "GuiTest.h"
 #include "Project1.h"
 #include "Unit1.h"
@@ -7,10 +9,77 @@
 #include "Unit5.h"
 #include "Unit6.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRawFont>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest/QTest>
+
+namespace {
+
+// Every text a window of the program carries once created.
+QStringList WindowTexts(const QList<QWidget*>& windows) {
+    QStringList texts;
+    for (QWidget* window : windows) {
+        texts << window->windowTitle();
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            texts << button->text();
+        }
+        for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+            texts << edit->text();
+        }
+        for (const QGroupBox* group : window->findChildren<QGroupBox*>()) {
+            texts << group->title();
+        }
+        for (const QTabWidget* pages : window->findChildren<QTabWidget*>()) {
+            for (int i = 0; i < pages->count(); ++i) {
+                texts << pages->tabText(i);
+            }
+        }
+        for (const QAction* action : window->findChildren<QAction*>()) {
+            texts << action->text();
+        }
+        for (const QTableWidget* grid : window->findChildren<QTableWidget*>()) {
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                for (int column = 0; column < grid->columnCount(); ++column) {
+                    texts << grid->item(row, column)->text();
+                }
+            }
+        }
+    }
+    return texts;
+}
+
+// Every text the assessment dialog can show: each grade, and a tie naming all three pollutants.
+QStringList AssessmentTexts() {
+    QStringList texts;
+    for (const char* so2 : {"0.05", "0.1", "0.3", "0.6", "1.2", "1.8", "2.4", "9"}) {
+        for (const char* others : {"0", "0.06"}) {
+            halvent::IndexReport report;
+            halvent::AssessIndex(so2, others, others, ".", report);
+            for (const std::string* field : {&report.Label12, &report.Label13, &report.Label14,
+                                             &report.Label16, &report.Label17}) {
+                texts << QString::fromStdString(*field);
+            }
+        }
+    }
+    halvent::IndexReport tie;
+    halvent::AssessIndex("0.15", "0.12", "0.3", ".", tie);
+    texts << QString::fromStdString(tie.Label14);
+    return texts;
+}
+
+} // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -43,6 +112,33 @@ private slots:
         QCOMPARE(Form1, nullptr);
         QCOMPARE(Form6, nullptr);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // The program's face must hold every character its texts use, or those characters would come
+    // from whatever system font has them (scripts/subset-font.sh brings it up to date).
+    void everyTextIsInTheProgramFace() {
+        CreateForms();
+        QFile file(QStringLiteral(":/fonts/halvent-hei.ttf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRawFont face(file.readAll(), 11);
+        QVERIFY(face.isValid());
+        QCOMPARE(face.familyName(), ProgramFace());
+        // No desktop theme and no classic face offscreen: the windows draw in the program's face.
+        QCOMPARE(QFontInfo(Form1->font()).family(), ProgramFace());
+
+        const QStringList texts =
+            WindowTexts({Form1, Form2, Form3, Form4, AboutBox, Form6}) + AssessmentTexts();
+        QVERIFY(texts.join(QString()).contains(QStringLiteral("健康人群中普遍出现症状")));
+        QString missing;
+        for (const QString& text : texts) {
+            for (const char32_t c : text.toUcs4()) {
+                const bool drawn = c >= U' ' && c != U'\u2028' && c != U'\u2029';
+                if (drawn && !face.supportsCharacter(c) && !missing.contains(QChar(c))) {
+                    missing += QChar(c);
+                }
+            }
+        }
+        QCOMPARE(missing, QString());
     }
 
     void closingTheMainWindowEnds_data() {
