@@ -1,5 +1,6 @@
 #include "Project1.h"
 
+#include "DialogLook.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -42,6 +43,10 @@ template <typename Form> void Destroy(Form*& form) {
 
 void InitializeApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("net.halvent.Halvent"));
+    // The dialog face, as the classic system font was: message boxes and popup menus match the
+    // windows, and line edits, which lay out their text in the application font before taking
+    // their own, load no face that nothing shows.
+    QApplication::setFont(SansFont(11));
 }
 
 void CreateForms() {
