@@ -1,5 +1,6 @@
 #include "Project1.h"
 
+#include "DeferredIcon.h"
 #include "DialogLook.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QStyleFactory>
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
@@ -47,6 +49,9 @@ void InitializeApplication() {
     // windows, and line edits, which lay out their text in the application font before taking
     // their own, load no face that nothing shows.
     QApplication::setFont(SansFont(11));
+    // The style the desktop or the command line chose, its standard icons made when first used.
+    QApplication::setStyle(
+        new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 void CreateForms() {

@@ -1,4 +1,5 @@
 #include "Assessment.h"
+#include "DeferredIcon.h"
 #include "DialogLook.h"
 #include "GuiTest.h"
 #include "Project1.h"
@@ -17,10 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRawFont>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <memory>
 
 namespace {
 
@@ -90,6 +93,39 @@ private slots:
     void cleanup() {
         QVERIFY(modals.verifyDone());
         DestroyForms();
+    }
+
+    // Runs first, before anything in this process decodes a picture. Start-up shows no picture
+    // offscreen, so it must not load the image-format plugins (and their libraries) either; the
+    // style the desktop chose stays in charge.
+    void startsWithoutImagePlugins() {
+        const QString style = QApplication::style()->name();
+        InitializeApplication();
+        const auto* deferred = dynamic_cast<DeferredIconStyle*>(QApplication::style());
+        QVERIFY(deferred != nullptr);
+        QCOMPARE(deferred->baseStyle()->name(), style);
+        CreateForms();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("/imageformats/"));
+    }
+
+    // A deferred standard icon gives the base style's own pictures once asked.
+    void standardIconsAreTheStylesOwn_data() {
+        QTest::addColumn<QStyle::StandardPixmap>("icon");
+        QTest::newRow("menu extension") << QStyle::SP_ToolBarHorizontalExtensionButton;
+        QTest::newRow("error box") << QStyle::SP_MessageBoxCritical;
+    }
+
+    void standardIconsAreTheStylesOwn() {
+        QFETCH(QStyle::StandardPixmap, icon);
+        const DeferredIconStyle deferred(QStyleFactory::create(QStringLiteral("Fusion")));
+        const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QImage shown = deferred.standardIcon(icon).pixmap(32).toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, plain->standardIcon(icon).pixmap(32).toImage());
     }
 
     void createsEveryWindowHidden() {
