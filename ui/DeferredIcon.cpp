@@ -61,8 +61,12 @@ DeferredIconStyle::DeferredIconStyle(QStyle* base) : QProxyStyle(base) {}
 
 QIcon DeferredIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                       const QWidget* widget) const {
-    if (option != nullptr) {
-        // Only lent for this call; it cannot be kept for later.
+    // Only the extension buttons' icons: any other may be shown at once, and a deferred icon
+    // cannot tell beforehand whether the style has a picture for it at all. An option is only
+    // lent for this call, so such a request cannot wait either.
+    const bool extension =
+        icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton;
+    if (!extension || option != nullptr) {
         return QProxyStyle::standardIcon(icon, option, widget);
     }
     // Without an option the styles choose the picture by the application's layout direction

@@ -10,9 +10,9 @@
 // answers which sizes it has without making them.
 QIcon DeferredIcon(std::function<QIcon()> make, QList<QSize> sizes = {});
 
-// A style whose standard icons are made when first used. A menu bar builds an extension button
-// whose icon only a window too narrow for its menus shows; decoding it at start-up loaded every
-// image-format plugin. Drawing is the base style's own.
+// A style whose extension-button icons are made when first used. A menu bar builds an extension
+// button whose icon only a window too narrow for its menus shows; decoding it at start-up loaded
+// every image-format plugin. Everything else is the base style's own.
 class DeferredIconStyle : public QProxyStyle {
 public:
     explicit DeferredIconStyle(QStyle* base); // owns `base`, as QProxyStyle does

@@ -49,7 +49,7 @@ void InitializeApplication() {
     // windows, and line edits, which lay out their text in the application font before taking
     // their own, load no face that nothing shows.
     QApplication::setFont(SansFont(11));
-    // The style the desktop or the command line chose, its standard icons made when first used.
+    // The style the desktop or the command line chose, its menu extension icon made when used.
     QApplication::setStyle(
         new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
 }

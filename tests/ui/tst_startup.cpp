@@ -112,7 +112,7 @@ private slots:
         QVERIFY(!maps.readAll().contains("/imageformats/"));
     }
 
-    // A deferred standard icon gives the base style's own pictures once asked.
+    // Deferred or not, a standard icon gives the base style's own pictures once asked.
     void standardIconsAreTheStylesOwn_data() {
         QTest::addColumn<QStyle::StandardPixmap>("icon");
         QTest::newRow("menu extension") << QStyle::SP_ToolBarHorizontalExtensionButton;
