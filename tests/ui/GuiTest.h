@@ -11,6 +11,7 @@
 //     QVERIFY(modals.verifyDone()); // in the test or in cleanup()
 
 #include "ErrorReport.h"
+#include "Project1.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -117,5 +118,29 @@ inline void RecordErrors(QList<Report>& reports) {
         reports.append({caption, text});
     });
 }
+
+// Around each test function that drives the handlers: every window created afresh, error
+// reports recorded instead of shown, modal windows guarded. A test class derives from it after
+// QObject, calls start() from init() and QVERIFY(finish()) from cleanup().
+class HandlerFixture {
+protected:
+    void start() {
+        CreateForms();
+        RecordErrors(reports);
+    }
+
+    // False, with the test failed, when a modal window was left open or never came; the windows
+    // are destroyed either way.
+    bool finish() {
+        SetErrorReporter({});
+        reports.clear();
+        const bool done = modals.verifyDone();
+        DestroyForms();
+        return done;
+    }
+
+    ModalGuard modals;
+    QList<Report> reports;
+};
 
 } // namespace GuiTest

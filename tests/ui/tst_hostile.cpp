@@ -84,24 +84,13 @@ QRect AvailableGeometry(const QWidget* window) {
 
 } // namespace
 
-class HostileInputTest : public QObject {
+class HostileInputTest : public QObject, GuiTest::HandlerFixture {
     Q_OBJECT
 
-    GuiTest::ModalGuard modals;
-    QList<Report> reports;
-
 private slots:
-    void init() {
-        CreateForms();
-        GuiTest::RecordErrors(reports);
-    }
+    void init() { start(); }
 
-    void cleanup() {
-        SetErrorReporter({});
-        reports.clear();
-        QVERIFY(modals.verifyDone());
-        DestroyForms();
-    }
+    void cleanup() { QVERIFY(finish()); }
 
     void hostileText_data() {
         QTest::addColumn<int>("edit");

@@ -109,11 +109,8 @@ QAccessibleInterface* Accessible(QWidget* widget) {
 
 Q_DECLARE_METATYPE(Band)
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, GuiTest::HandlerFixture {
     Q_OBJECT
-
-    GuiTest::ModalGuard modals;
-    QList<Report> reports;
 
     // Runs a calculate handler expecting its dialog; `inspect` sees the dialog while it is up.
     void Calculate(
@@ -139,17 +136,9 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void init() {
-        CreateForms();
-        GuiTest::RecordErrors(reports);
-    }
+    void init() { start(); }
 
-    void cleanup() {
-        SetErrorReporter({});
-        reports.clear();
-        QVERIFY(modals.verifyDone());
-        DestroyForms();
-    }
+    void cleanup() { QVERIFY(finish()); }
 
     void startUpInputs_data() {
         QTest::addColumn<QString>("edit");
