@@ -293,12 +293,13 @@ void TForm1::N2Click() {
 }
 
 void TForm1::N5Click() {
+    QTableWidget* grid = Form6->StringGrid1();
     for (int row = 0; row < int(TableCells.size()); ++row) {
         for (int column = 0; column < int(TableCells[row].size()); ++column) {
-            QTableWidgetItem* cell = Form6->StringGrid1->item(row, column);
+            QTableWidgetItem* cell = grid->item(row, column);
             if (cell == nullptr) {
                 cell = new QTableWidgetItem;
-                Form6->StringGrid1->setItem(row, column, cell);
+                grid->setItem(row, column, cell);
             }
             cell->setText(QString::fromUtf8(TableCells[row][column]));
         }

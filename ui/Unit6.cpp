@@ -121,16 +121,30 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     PlaceLabel(this, QStringLiteral("单位：mg/m   "), 424, 32);
     PlaceLabel(this, QStringLiteral("3"), 496, 28, 8);
 
-    StringGrid1 = new StringGrid(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(16, 56, 497, 209);
-    StringGrid1->setFont(SansFont(std::max(RequestedGridPixels, SmallestLegiblePixels)));
-    StringGrid1->setAccessibleName(QStringLiteral("污染指数/浓度表"));
-    StringGrid1->setAccessibleDescription(
-        QStringLiteral("各污染指数范围的浓度上限、空气质量状况、对健康的影响和建议采取的措施"));
-
     Button1 = PlaceOkButton(this, {232, 280, 81, 25});
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
+}
+
+QTableWidget* TForm6::StringGrid1() {
+    if (grid_ == nullptr) {
+        grid_ = new StringGrid(this);
+        grid_->setObjectName(QStringLiteral("StringGrid1"));
+        grid_->setGeometry(16, 56, 497, 209);
+        grid_->setFont(SansFont(std::max(RequestedGridPixels, SmallestLegiblePixels)));
+        grid_->setAccessibleName(QStringLiteral("污染指数/浓度表"));
+        grid_->setAccessibleDescription(
+            QStringLiteral("各污染指数范围的浓度上限、空气质量状况、对健康的影响和建议采取的措施"));
+        // As when made with the window, the grid has the focus when the dialog first opens.
+        grid_->setFocus();
+    }
+    return grid_;
+}
+
+void TForm6::setVisible(bool visible) {
+    if (visible) {
+        StringGrid1();
+    }
+    QDialog::setVisible(visible);
 }
 
 void TForm6::Button1Click() {

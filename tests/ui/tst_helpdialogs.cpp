@@ -138,12 +138,12 @@ private slots:
     void tableHoldsItsOwnLiteralsAfterTwoShowings() {
         QStringList first;
         QStringList second;
-        modals.expect([&](QWidget*) { first = CellTexts(Form6->StringGrid1); });
+        modals.expect([&](QWidget*) { first = CellTexts(Form6->StringGrid1()); });
         Form1->N5Click();
-        Form6->StringGrid1->item(4, 5)->setText(QStringLiteral("scribbled"));
-        Form6->StringGrid1->item(0, 0)->setText(QString());
+        Form6->StringGrid1()->item(4, 5)->setText(QStringLiteral("scribbled"));
+        Form6->StringGrid1()->item(0, 0)->setText(QString());
         modals.expect([&](QWidget* window) {
-            second = CellTexts(Form6->StringGrid1);
+            second = CellTexts(Form6->StringGrid1());
             QTest::mouseClick(Form6->Button1, Qt::LeftButton);
             QVERIFY(!window->isVisible());
         });
@@ -168,7 +168,7 @@ private slots:
         bool editorOpened = true;
         QString typedCell;
         modals.expect([&](QWidget*) {
-            grid = Form6->StringGrid1;
+            grid = Form6->StringGrid1();
             const QImage picture = grid->viewport()->grab().toImage();
             const auto blankCorner = [&](int row, int column) {
                 const QRect cell = grid->visualRect(grid->model()->index(row, column));
@@ -387,7 +387,7 @@ private slots:
             << static_cast<QWidget*>(AboutBox->Label1) << QString::fromUtf8(MailAddress);
         QTest::newRow("so2 glossary") << static_cast<QWidget*>(Form4->Label1) << QString();
         QTest::newRow("tsp glossary") << static_cast<QWidget*>(Form4->Label3) << QString();
-        QTest::newRow("table") << static_cast<QWidget*>(Form6->StringGrid1)
+        QTest::newRow("table") << static_cast<QWidget*>(Form6->StringGrid1())
                                << QStringLiteral("污染指数/浓度表");
     }
 

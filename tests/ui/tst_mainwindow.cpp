@@ -537,7 +537,7 @@ private slots:
         QVERIFY(action);
         // Content left by an earlier showing is replaced before the dialog opens.
         Form4->Label1->clear();
-        Form6->StringGrid1->item(0, 0)->setText(QString());
+        Form6->StringGrid1()->item(0, 0)->setText(QString());
         SetFontColour(AboutBox->Label1, LinkUsed);
         const std::map<QString, QWidget*> dialogs{{"N2", Form4}, {"N5", Form6}, {"N3", AboutBox}};
         modals.expect([&](QWidget* shown) {
@@ -547,8 +547,8 @@ private slots:
                 QVERIFY(Form4->Label1->text().contains('\n'));
                 QVERIFY(Form4->Label1->width() >= Form4->Label1->sizeHint().width());
             } else if (entry == "N5") {
-                QCOMPARE(Form6->StringGrid1->item(0, 0)->text(), QStringLiteral("污染指数"));
-                QCOMPARE(Form6->StringGrid1->item(6, 3)->text(), QStringLiteral("1.0"));
+                QCOMPARE(Form6->StringGrid1()->item(0, 0)->text(), QStringLiteral("污染指数"));
+                QCOMPARE(Form6->StringGrid1()->item(6, 3)->text(), QStringLiteral("1.0"));
             } else {
                 QCOMPARE(FontColour(AboutBox->Label1), LinkFresh);
                 QCOMPARE(FontColour(AboutBox->Comments), LinkFresh);

@@ -11,6 +11,7 @@
 #include "Unit6.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFile>
 #include <QFontInfo>
@@ -51,13 +52,6 @@ QStringList WindowTexts(const QList<QWidget*>& windows) {
         }
         for (const QAction* action : window->findChildren<QAction*>()) {
             texts << action->text();
-        }
-        for (const QTableWidget* grid : window->findChildren<QTableWidget*>()) {
-            for (int row = 0; row < grid->rowCount(); ++row) {
-                for (int column = 0; column < grid->columnCount(); ++column) {
-                    texts << grid->item(row, column)->text();
-                }
-            }
         }
     }
     return texts;
@@ -150,6 +144,28 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
+    // Start-up leaves the table's grid unbuilt; showing the dialog, even without the menu's
+    // filling, builds it in its place and gives it the focus, as if made with the window.
+    void tableGridIsBuiltWhenFirstShown() {
+        CreateForms();
+        QCOMPARE(Form6->findChild<QAbstractItemView*>(), nullptr);
+        QTableWidget* grid = nullptr;
+        QWidget* focused = nullptr;
+        modals.expect([&](QWidget* window) {
+            grid = window->findChild<QTableWidget*>();
+            if (QTest::qWaitForWindowActive(window)) {
+                focused = QApplication::focusWidget();
+            }
+        });
+        Form6->exec();
+        QVERIFY(grid);
+        QCOMPARE(Form6->StringGrid1(), grid);
+        QCOMPARE(grid->geometry(), QRect(16, 56, 497, 209));
+        QCOMPARE(grid->rowCount() * grid->columnCount(), 49);
+        QCOMPARE(grid->item(6, 6)->text(), QString());
+        QCOMPARE(focused, grid);
+    }
+
     // The program's face must hold every character its texts use, or those characters would come
     // from whatever system font has them (scripts/subset-font.sh brings it up to date).
     void everyTextIsInTheProgramFace() {
@@ -162,8 +178,13 @@ private slots:
         // No desktop theme and no classic face offscreen: the windows draw in the program's face.
         QCOMPARE(QFontInfo(Form1->font()).family(), ProgramFace());
 
-        const QStringList texts =
+        QStringList texts =
             WindowTexts({Form1, Form2, Form3, Form4, AboutBox, Form6}) + AssessmentTexts();
+        for (const auto& row : TableCells) {
+            for (const char* cell : row) {
+                texts << QString::fromUtf8(cell);
+            }
+        }
         QVERIFY(texts.join(QString()).contains(QStringLiteral("健康人群中普遍出现症状")));
         QString missing;
         for (const QString& text : texts) {
