@@ -87,6 +87,8 @@ public:
         setSelectionMode(QAbstractItemView::ContiguousSelection);
         setSelectionBehavior(QAbstractItemView::SelectItems);
         setWordWrap(false);
+        // Tab leaves the grid for the button, as in a string grid; the arrow keys move the cell.
+        setTabKeyNavigation(false);
         setCurrentCell(1, 1);
     }
 

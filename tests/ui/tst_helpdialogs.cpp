@@ -165,6 +165,7 @@ private slots:
         QColor header, corner, body;
         QModelIndexList dragged;
         QModelIndex afterHeaderClick, afterUp, afterLeft, afterDown;
+        QWidget* afterTab = nullptr;
         bool editorOpened = true;
         QString typedCell;
         modals.expect([&](QWidget*) {
@@ -192,6 +193,9 @@ private slots:
             afterLeft = grid->currentIndex();
             QTest::keyClick(grid, Qt::Key_Down);
             afterDown = grid->currentIndex();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Tab);
+            afterTab = QApplication::focusWidget();
 
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 2));
             QTest::keyClicks(grid, "9");
@@ -224,6 +228,7 @@ private slots:
         QCOMPARE(afterUp, grid->model()->index(1, 1));
         QCOMPARE(afterLeft, grid->model()->index(1, 1));
         QCOMPARE(afterDown, grid->model()->index(2, 1));
+        QCOMPARE(afterTab, static_cast<QWidget*>(Form6->Button1));
 
         QVERIFY(!editorOpened);
         QCOMPARE(typedCell, QString::fromUtf8(TableCells[2][2]));
