@@ -213,11 +213,11 @@ bool Measure(const char* platform, const std::map<std::string, std::string>& env
     }
     const double frameRatio = Median(frames[Halvent.name]) / Median(frames[Label.name]);
     const double peakRatio = Median(peaks[Halvent.name]) / Median(peaks[Empty.name]);
-    std::printf("  first frame, halvent / one label:    %.2f (goal <= 1.25) %s\n", frameRatio,
+    std::printf("  first frame, halvent / one label:    %.3f (goal <= 1.25) %s\n", frameRatio,
                 Verdict(frameRatio <= 1.25));
-    std::printf("  first frame, halvent / one CJK label: %.2f (for reference)\n",
+    std::printf("  first frame, halvent / one CJK label: %.3f (for reference)\n",
                 Median(frames[Halvent.name]) / Median(frames[ChineseLabel.name]));
-    std::printf("  peak memory, halvent / empty window: %.2f (goal <= 1.20) %s\n", peakRatio,
+    std::printf("  peak memory, halvent / empty window: %.3f (goal <= 1.20) %s\n", peakRatio,
                 Verdict(peakRatio <= 1.20));
     std::printf("  windows created at start-up:         %d of 6 %s\n", fewestWindows,
                 Verdict(fewestWindows == 6));
