@@ -3,10 +3,12 @@
 #include "DialogLook.h"
 #include "FormLayout.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -38,50 +40,88 @@ constexpr int RowHeight = 24;
 constexpr int RequestedGridPixels = 3;
 constexpr int SmallestLegiblePixels = 11;
 
-bool IsFixed(const QModelIndex& index) {
-    return index.row() == 0 || index.column() == 0;
-}
-
-// Header cells are drawn in the dialog-face colour and never as selected, whatever item the
-// caller put there.
-class FixedCellDelegate : public QStyledItemDelegate {
+// The fixed first row and first column, drawn by the grid's own header views: the one above
+// the body scrolls only sideways with the columns, the one beside it only up and down with the
+// rows, and the corner not at all. They show the model's row 0 and column 0, which the body
+// hides, with the delegate's text layout on the dialog-face colour and the grid's lines.
+class FixedCells : public QHeaderView {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    FixedCells(Qt::Orientation orientation, QWidget* grid) : QHeaderView(orientation, grid) {
+        setSectionResizeMode(Fixed);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+
+    void PaintCell(QPainter* painter, const QRect& rect, const QModelIndex& cell) const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        // The grid line is the last pixel of every cell, as in the body.
+        option.rect = rect.adjusted(0, 0, -1, -1);
+        option.palette.setColor(QPalette::Text, palette().color(QPalette::ButtonText));
+        painter->fillRect(option.rect, palette().button());
+        const auto* grid = static_cast<const QTableView*>(parentWidget());
+        grid->itemDelegate()->paint(painter, option, cell);
+        painter->setPen(QPen(QColor::fromRgba(QRgb(style()->styleHint(
+                                 QStyle::SH_Table_GridLineColor, &option, grid))),
+                             1, grid->gridStyle()));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+
+    // One row high or one column wide: nothing to measure.
+    QSize sizeHint() const override {
+        return orientation() == Qt::Horizontal ? QSize(length(), RowHeight)
+                                               : QSize(ColumnWidths[0], length());
+    }
 
 protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (IsFixed(index)) {
-            option->backgroundBrush = option->palette.button();
-            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::ButtonText));
-            option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    // Beyond the last cell the grid is blank, as beside the body, not an empty header.
+    void paintEvent(QPaintEvent* event) override {
+        QHeaderView::paintEvent(event);
+        QRect blank = viewport()->rect();
+        if (orientation() == Qt::Horizontal) {
+            blank.setLeft(length() - offset());
+        } else {
+            blank.setTop(length() - offset());
         }
+        QPainter(viewport()).fillRect(blank, palette().base());
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        PaintCell(painter, rect,
+                  orientation() == Qt::Horizontal ? model()->index(0, section)
+                                                  : model()->index(section, 0));
     }
 };
 
-// The first row and column are headers: the mouse and the cursor keys select only the cells
-// below and right of them.
+// A string grid: the first row and column fixed, only the cells below and right of them
+// selectable, read-only.
 class StringGrid : public QTableWidget {
 public:
     explicit StringGrid(QWidget* parent) : QTableWidget(parent) {
-        // Hidden before the cells exist: shown headers measure their sections in a bold face,
-        // which start-up would load for nothing.
-        horizontalHeader()->hide();
-        verticalHeader()->hide();
+        setHorizontalHeader(new FixedCells(Qt::Horizontal, this));
+        setVerticalHeader(new FixedCells(Qt::Vertical, this));
         setRowCount(7);
         setColumnCount(7);
-        setItemDelegate(new FixedCellDelegate(this));
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setMinimumSectionSize(1);
         verticalHeader()->setDefaultSectionSize(RowHeight);
         for (int column = 0; column < columnCount(); ++column) {
             setColumnWidth(column, ColumnWidths[column]);
+            setHorizontalHeaderItem(column, new QTableWidgetItem);
         }
         for (int row = 0; row < rowCount(); ++row) {
+            setVerticalHeaderItem(row, new QTableWidgetItem);
             for (int column = 0; column < columnCount(); ++column) {
                 setItem(row, column, new QTableWidgetItem);
             }
+        }
+        setRowHidden(0, true);
+        setColumnHidden(0, true);
+        // The corner shows cell (0, 0) and selects nothing.
+        setCornerButtonEnabled(false);
+        corner_ = findChild<QAbstractButton*>();
+        if (corner_ != nullptr) {
+            corner_->installEventFilter(this);
         }
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -93,24 +133,49 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (IsFixed(indexAt(event->position().toPoint()))) {
-            return;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != corner_ || event->type() != QEvent::Paint) {
+            return QTableWidget::eventFilter(watched, event);
         }
-        QTableWidget::mousePressEvent(event);
+        QPainter painter(corner_);
+        static_cast<FixedCells*>(horizontalHeader())
+            ->PaintCell(&painter, corner_->rect(), model()->index(0, 0));
+        return true;
     }
 
-    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override {
-        QTableWidget::setSelection(rect, command);
-        QItemSelection fixed(model()->index(0, 0), model()->index(0, columnCount() - 1));
-        fixed.select(model()->index(1, 0), model()->index(rowCount() - 1, 0));
-        selectionModel()->select(fixed, QItemSelectionModel::Deselect);
+    // The headers draw the cells of row 0 and column 0, and follow what is written into them.
+    // Their header data repeats those texts: screen readers name header cells by it.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles) override {
+        QTableWidget::dataChanged(topLeft, bottomRight, roles);
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+                const QModelIndex cell = model()->index(row, column);
+                if (row == 0) {
+                    model()->setHeaderData(column, Qt::Horizontal, cell.data());
+                }
+                if (column == 0) {
+                    model()->setHeaderData(row, Qt::Vertical, cell.data());
+                }
+            }
+        }
+        if (corner_ != nullptr && topLeft.row() == 0 && topLeft.column() == 0) {
+            corner_->update();
+        }
     }
 
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        const QModelIndex next = QTableWidget::moveCursor(action, modifiers);
-        return model()->index(std::max(next.row(), 1), std::max(next.column(), 1));
+    // A drag out over the fixed cells selects up to the first cell beside them, not nothing.
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        QMouseEvent beside(event->type(), QPointF(std::max(at.x(), 0), std::max(at.y(), 0)),
+                           event->globalPosition(), event->button(), event->buttons(),
+                           event->modifiers(), event->pointingDevice());
+        QTableWidget::mouseMoveEvent(&beside);
+        event->setAccepted(beside.isAccepted());
     }
+
+private:
+    QAbstractButton* corner_ = nullptr;
 };
 
 } // namespace

@@ -15,8 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -49,8 +51,20 @@ QStringList TableLiterals() {
     return texts;
 }
 
-QPoint CellCentre(const QTableWidget* grid, int row, int column) {
-    return grid->visualRect(grid->model()->index(row, column)).center();
+constexpr int ColumnWidths[7] = {64, 64, 61, 59, 172, 418, 392};
+constexpr int RowHeight = 24;
+
+// Where the layout puts a cell while the grid is not scrolled, in the grid's own coordinates.
+QRect CellRect(const QTableWidget* grid, int row, int column) {
+    const int x = std::accumulate(ColumnWidths, ColumnWidths + column, grid->frameWidth());
+    return {x, grid->frameWidth() + row * RowHeight, ColumnWidths[column], RowHeight};
+}
+
+// Clicks the middle of a cell on whichever part of the grid shows it.
+void ClickCell(QTableWidget* grid, int row, int column) {
+    const QPoint at = CellRect(grid, row, column).center();
+    QWidget* shown = grid->childAt(at);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->mapFrom(grid, at));
 }
 
 } // namespace
@@ -164,29 +178,34 @@ private slots:
         QTableWidget* grid = nullptr;
         QColor header, corner, body;
         QModelIndexList dragged;
-        QModelIndex afterHeaderClick, afterUp, afterLeft, afterDown;
+        QModelIndex afterHeaderClick, afterBandClick, afterUp, afterLeft, afterDown;
         QWidget* afterTab = nullptr;
         bool editorOpened = true;
         QString typedCell;
         modals.expect([&](QWidget*) {
             grid = Form6->StringGrid1();
-            const QImage picture = grid->viewport()->grab().toImage();
+            const QImage picture = grid->grab().toImage();
             const auto blankCorner = [&](int row, int column) {
-                const QRect cell = grid->visualRect(grid->model()->index(row, column));
-                return picture.pixelColor(cell.bottomRight() - QPoint(3, 3));
+                return picture.pixelColor(CellRect(grid, row, column).bottomRight() - QPoint(3, 3));
             };
             header = blankCorner(0, 2);
             corner = blankCorner(2, 0);
             body = blankCorner(2, 2);
 
-            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 2));
-            QTest::mouseMove(grid->viewport(), CellCentre(grid, 0, 3));
-            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, 3));
+            // A drag from (2, 2) up over the header row; the mouse stays with the body's view.
+            QWidget* view = grid->viewport();
+            const QPoint pressed = view->mapFrom(grid, CellRect(grid, 2, 2).center());
+            QTest::mousePress(view, Qt::LeftButton, {}, pressed);
+            QTest::mouseMove(view, view->mapFrom(grid, CellRect(grid, 0, 3).center()));
+            QTest::mouseRelease(view, Qt::LeftButton, {},
+                                view->mapFrom(grid, CellRect(grid, 0, 3).center()));
             dragged = grid->selectionModel()->selectedIndexes();
 
             grid->setCurrentCell(1, 1);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 0, 4));
+            ClickCell(grid, 0, 4);
             afterHeaderClick = grid->currentIndex();
+            ClickCell(grid, 3, 0);
+            afterBandClick = grid->currentIndex();
             QTest::keyClick(grid, Qt::Key_Up);
             afterUp = grid->currentIndex();
             QTest::keyClick(grid, Qt::Key_Left);
@@ -197,7 +216,7 @@ private slots:
             QTest::keyClick(grid, Qt::Key_Tab);
             afterTab = QApplication::focusWidget();
 
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 2));
+            QTest::mouseDClick(view, Qt::LeftButton, {}, pressed);
             QTest::keyClicks(grid, "9");
             editorOpened = grid->findChild<QLineEdit*>() != nullptr;
             typedCell = grid->item(2, 2)->text();
@@ -212,10 +231,9 @@ private slots:
         QVERIFY(header != body);
         QVERIFY(grid->showGrid());
 
-        const int widths[] = {64, 64, 61, 59, 172, 418, 392};
-        for (int column = 0; column < 7; ++column) {
-            QCOMPARE(grid->columnWidth(column), widths[column]);
-            QCOMPARE(grid->rowHeight(column), 24);
+        for (int column = 1; column < 7; ++column) {
+            QCOMPARE(grid->columnWidth(column), ColumnWidths[column]);
+            QCOMPARE(grid->rowHeight(column), RowHeight);
         }
 
         // Dragging from (2, 2) up into the header row selects the range below the header.
@@ -225,6 +243,7 @@ private slots:
             QVERIFY(index.column() >= 2 && index.column() <= 3);
         }
         QCOMPARE(afterHeaderClick, grid->model()->index(1, 1));
+        QCOMPARE(afterBandClick, grid->model()->index(1, 1));
         QCOMPARE(afterUp, grid->model()->index(1, 1));
         QCOMPARE(afterLeft, grid->model()->index(1, 1));
         QCOMPARE(afterDown, grid->model()->index(2, 1));
@@ -232,6 +251,95 @@ private slots:
 
         QVERIFY(!editorOpened);
         QCOMPARE(typedCell, QString::fromUtf8(TableCells[2][2]));
+    }
+
+    // The first row and the first column are fixed: scrolling moves the body under them. The
+    // layout's grid has room for every row, so a shorter one shows the header row staying put.
+    void tableFixedCellsStayWhenScrolled_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QRect>("fixed"); // columns across, rows down: cells that must not move
+        QTest::newRow("band column, far right and far bottom") << 209 << true << QRect(0, 0, 1, 7);
+        QTest::newRow("header row, short grid at the bottom") << 110 << false << QRect(0, 0, 7, 1);
+        QTest::newRow("corner, short grid far right and bottom")
+            << 110 << true << QRect(0, 0, 1, 1);
+    }
+
+    void tableFixedCellsStayWhenScrolled() {
+        QFETCH(int, height);
+        QFETCH(bool, right);
+        QFETCH(QRect, fixed);
+        QImage before, after;
+        QRect region;
+        int scrolledRight = 0, scrolledDown = 0;
+        modals.expect([&](QWidget*) {
+            QTableWidget* grid = Form6->StringGrid1();
+            const QRect layout = grid->geometry();
+            grid->resize(layout.width(), height);
+            grid->scrollToTop();
+            grid->horizontalScrollBar()->setValue(0);
+            QApplication::processEvents();
+            // Inside the frame, not over the scroll bars.
+            const QRect shown(QPoint(grid->frameWidth(), grid->frameWidth()),
+                              grid->viewport()->geometry().bottomRight());
+            region = (CellRect(grid, fixed.top(), fixed.left()) |
+                      CellRect(grid, fixed.bottom(), fixed.right())) &
+                     shown;
+            before = grid->grab().toImage().copy(region);
+
+            QScrollBar* horizontal = grid->horizontalScrollBar();
+            QScrollBar* vertical = grid->verticalScrollBar();
+            if (right) {
+                horizontal->setValue(horizontal->maximum());
+            }
+            vertical->setValue(vertical->maximum());
+            QApplication::processEvents();
+            scrolledRight = horizontal->value();
+            scrolledDown = vertical->value();
+            after = grid->grab().toImage().copy(region);
+
+            grid->setGeometry(layout);
+            grid->scrollToTop();
+            horizontal->setValue(0);
+        });
+        Form1->N5Click();
+        QVERIFY(!region.isEmpty());
+        // The grid really scrolled the way the row asks.
+        QCOMPARE(scrolledRight > 0, right);
+        QCOMPARE(scrolledDown > 0, height < 209);
+        QCOMPARE(after, before);
+    }
+
+    // A screen reader reads every cell, and names each row and column by its fixed cell.
+    void tableCellsForScreenReaders() {
+        QStringList cells, columnHeaders, rowHeaders;
+        modals.expect([&](QWidget*) {
+            QAccessibleTableInterface* table =
+                QAccessible::queryAccessibleInterface(Form6->StringGrid1())->tableInterface();
+            QVERIFY(table);
+            for (int row = 0; row < table->rowCount(); ++row) {
+                for (int column = 0; column < table->columnCount(); ++column) {
+                    QAccessibleInterface* cell = table->cellAt(row, column);
+                    cells << cell->text(QAccessible::Name);
+                    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+                    if (row == 1 && column > 0) {
+                        columnHeaders
+                            << place->columnHeaderCells().value(0)->text(QAccessible::Name);
+                    }
+                    if (column == 1 && row > 0) {
+                        rowHeaders << place->rowHeaderCells().value(0)->text(QAccessible::Name);
+                    }
+                }
+            }
+        });
+        Form1->N5Click();
+        QCOMPARE(cells, TableLiterals());
+        QCOMPARE(columnHeaders, TableLiterals().mid(1, 6));
+        QStringList bands;
+        for (int row = 1; row < 7; ++row) {
+            bands << QString::fromUtf8(TableCells[row][0]);
+        }
+        QCOMPARE(rowHeaders, bands);
     }
 
     void linkLabelsOpenAndChangeColour_data() {
