@@ -76,8 +76,9 @@ struct PageDesign {
     const char* quantity; // what the edit boxes hold, for screen readers
     const char* purpose;  // what the calculate button does, for screen readers
     int editX;
-    const char* initial; // the text matching a scroll bar at its minimum
-    bool unit;           // whether the rows end in "mg/m3"
+    int divisor;     // a scroll-bar position over this is what the edit box holds
+    const char* low; // the range label at the scroll bars' left end
+    bool unit;       // whether the rows end in "mg/m3"
     std::array<InputRow, 3> rows;
 };
 
@@ -85,6 +86,7 @@ const PageDesign ConcentrationPage{"浓度->污染指数",
                                    "浓度",
                                    "由浓度计算空气污染指数",
                                    112,
+                                   1000,
                                    "0.001",
                                    true,
                                    {{{16, 64, "浓度： ", 2620, 280, "2.62"},
@@ -95,6 +97,7 @@ const PageDesign IndexPage{"污染指数->浓度",
                            "污染指数",
                            "由污染指数计算浓度",
                            144,
+                           1,
                            "1",
                            false,
                            {{{16, 64, "污染指数：   ", 500, 280, "500"},
@@ -132,7 +135,7 @@ PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) 
         const QString name = QString::fromLatin1(PollutantTexts[i]) + ' ' + quantity;
         PlaceLabel(controls.panel, QString::fromUtf8(row.prompt), row.promptX, row.top);
 
-        auto* edit = new QLineEdit(QString::fromLatin1(design.initial), controls.panel);
+        auto* edit = new QLineEdit(controls.panel);
         edit->setGeometry(design.editX, row.top, 49, 24);
         // Qt cuts texts at 32767 characters by default; the box keeps whatever is typed.
         edit->setMaxLength(std::numeric_limits<int>::max());
@@ -154,8 +157,10 @@ PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) 
         bar->setAccessibleName(name + QStringLiteral("调节"));
         named(bar, "ScrollBar", 3 * (number - 1) + int(i) + 1);
         controls.bars[i] = bar;
+        // The box starts as the bar at its minimum writes it, in the user's separator.
+        ShowPosition(bar, edit, design.divisor);
 
-        PlaceLabel(controls.panel, QString::fromLatin1(design.initial), 32, row.top + 48);
+        PlaceLabel(controls.panel, QString::fromLatin1(design.low), 32, row.top + 48);
         PlaceLabel(controls.panel, QString::fromLatin1(row.high), row.highX, row.top + 48);
     }
 

@@ -101,6 +101,11 @@ const Band Band999{
     QStringLiteral("健康人群运动耐受力降低，有明显强烈症状，提前出现某些疾病"),
     QStringLiteral("老年人和病人应当留在室内，避免体力消耗，一般人群应避免户外活动")};
 
+// The decimal separator the run's locale gives; the comma run of this test sets it.
+QString TestSeparator() {
+    return qEnvironmentVariable("HALVENT_TEST_SEPARATOR", QStringLiteral("."));
+}
+
 QAccessibleInterface* Accessible(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget);
 }
@@ -501,9 +506,23 @@ private slots:
                      Blue, NormalActivity, NormalActivity});
     }
 
+    // Right after start the boxes hold what their scroll bars at the minimum write, in the
+    // user's separator, and both calculations take them as they stand.
+    void startUpTextsCalculate() {
+        const QString separator = TestSeparator();
+        QCOMPARE(Texts({Form1->Edit1, Form1->Edit2, Form1->Edit3}),
+                 QStringList(3, "0" + separator + "001"));
+        QCOMPARE(Texts({Form1->Edit4, Form1->Edit5, Form1->Edit6}), QStringList(3, "1"));
+        Calculate(Form1->Button1, Form2);
+        Calculate(Form1->Button2, Form3);
+        QCOMPARE(reports.size(), 0);
+        QCOMPARE(SubIndices(), QStringList({"1", "1", "1"}));
+        QCOMPARE(Concentrations(), QStringList({"0" + separator + "001", "0" + separator + "0016",
+                                                "0" + separator + "0024"}));
+    }
+
     void decimalSeparator() {
-        const QString separator =
-            qEnvironmentVariable("HALVENT_TEST_SEPARATOR", QStringLiteral("."));
+        const QString separator = TestSeparator();
         const QString other =
             separator == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
         QCOMPARE(QLocale::system().decimalPoint(), separator);
