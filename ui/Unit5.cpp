@@ -30,7 +30,7 @@ namespace {
 constexpr QColor LinkDesign{0, 0, 128};
 
 // A label that reports a left click (pressed and released over it) and then every button
-// released over it, in that order.
+// released over it, in that order. A double click is one click.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -53,6 +53,10 @@ protected:
             leftPressed = true;
         }
     }
+
+    // The second press of a double click is no new click (Qt passes it on as a press). Its
+    // release still counts as a mouse-up.
+    void mouseDoubleClickEvent(QMouseEvent*) override {}
 
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool click = event->button() == Qt::LeftButton && leftPressed;

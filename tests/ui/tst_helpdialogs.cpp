@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <numeric>
 #include <vector>
@@ -408,6 +409,42 @@ private slots:
         Form1->N3Click();
         QCOMPARE(clickedReopened, QColor(0, 0, 255));
         QCOMPARE(otherReopened, QColor(0, 0, 255));
+    }
+
+    // Through the window, as the window system sends them: a double click is a click and a
+    // double click, so the address goes out once; two clicks apart are two clicks.
+    void linkOpensOncePerClick_data() {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<std::size_t>("opens");
+        QTest::newRow("web double click") << false << true << std::size_t(1);
+        QTest::newRow("mail double click") << true << true << std::size_t(1);
+        QTest::newRow("web two single clicks") << false << false << std::size_t(2);
+        QTest::newRow("mail two single clicks") << true << false << std::size_t(2);
+    }
+
+    void linkOpensOncePerClick() {
+        QFETCH(bool, mail);
+        QFETCH(bool, doubleClick);
+        QFETCH(std::size_t, opens);
+        QLabel* link = mail ? AboutBox->Label1 : AboutBox->Comments;
+        QColor after;
+        modals.expect([&](QWidget* window) {
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QWindow* handle = window->windowHandle();
+            const QPoint at = link->mapTo(window, link->rect().center());
+            if (doubleClick) {
+                QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+            } else {
+                QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+                QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+            }
+            after = FontColour(link);
+        });
+        Form1->N3Click();
+        QVERIFY(modals.verifyDone());
+        QCOMPARE(opened.size(), opens);
+        QCOMPARE(after, LinkUsed);
     }
 
     void linkNeedsPressAndReleaseOverIt() {
