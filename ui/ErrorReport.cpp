@@ -1,11 +1,14 @@
 #include "ErrorReport.h"
 
 #include "Conventions.h"
+#include "FormLayout.h"
 #include "NumberText.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -43,6 +46,11 @@ void ScrollLongText(QMessageBox& box) {
 
 void ShowErrorBox(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    // The button reads and looks as every OK button of the program: its text whatever language
+    // Qt's own texts are in, and no icon even where the desktop theme gives standard buttons one.
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ok->setText(OkCaption);
+    ok->setIcon(QIcon());
     // The text quotes what the user typed; it must show as typed, not as markup.
     box.setTextFormat(Qt::PlainText);
     ScrollLongText(box);

@@ -115,7 +115,7 @@ void PlaceSizeableDialog(QDialog* dialog, const QString& caption, QSize outerSiz
 }
 
 QPushButton* PlaceOkButton(QDialog* dialog, const QRect& geometry) {
-    auto* button = new QPushButton(QStringLiteral("确定"), dialog);
+    auto* button = new QPushButton(OkCaption, dialog);
     button->setObjectName(QStringLiteral("Button1"));
     button->setGeometry(geometry);
     return button;

@@ -63,5 +63,8 @@ QGroupBox* PlaceGroupBox(QWidget* parent, const QString& title, int x, int y, in
 // are those of its layout.
 void PlaceSizeableDialog(QDialog* dialog, const QString& caption, QSize outerSize, QPoint position);
 
+// What every OK button of the program reads, the error box's included.
+inline const QString OkCaption = QStringLiteral("确定");
+
 // The dialog's "确定" button `Button1` at its place; the dialog connects it to its handler.
 QPushButton* PlaceOkButton(QDialog* dialog, const QRect& geometry);

@@ -144,7 +144,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Label1 = mail;
     Label1->setObjectName(QStringLiteral("Label1"));
 
-    OKButton = new QPushButton(QStringLiteral("确定"), this);
+    OKButton = new QPushButton(OkCaption, this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(111, 204, 75, 25);
     OKButton->setDefault(true);

@@ -19,6 +19,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -118,6 +120,32 @@ inline void RecordErrors(QList<Report>& reports) {
         reports.append({caption, text});
     });
 }
+
+// While alive, the application's style puts icons on the standard buttons of dialogs, as some
+// desktop themes ask (offscreen they have none); then the style it replaced returns.
+class StandardButtonIcons {
+public:
+    StandardButtonIcons() : previous_(QApplication::style()->name()) {
+        QApplication::setStyle(new Style(QStyleFactory::create(previous_)));
+    }
+    ~StandardButtonIcons() { QApplication::setStyle(previous_); }
+    StandardButtonIcons(const StandardButtonIcons&) = delete;
+    StandardButtonIcons& operator=(const StandardButtonIcons&) = delete;
+
+private:
+    class Style : public QProxyStyle {
+    public:
+        using QProxyStyle::QProxyStyle;
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override {
+            return hint == SH_DialogButtonBox_ButtonsHaveIcons
+                       ? 1
+                       : QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    };
+
+    QString previous_;
+};
 
 // Around each test function that drives the handlers: every window created afresh, error
 // reports recorded instead of shown, modal windows guarded. A test class derives from it after

@@ -171,6 +171,7 @@ private slots:
         QFETCH(bool, scrolls);
         QFETCH(int, key);
         SetErrorReporter({});
+        const GuiTest::StandardButtonIcons icons;
         const QString message = "'" + text + "' is not a valid floating point value.";
         Form1->Edit2->setText(text);
         modals.expect([&](QWidget* shown) {
@@ -180,6 +181,8 @@ private slots:
             QCOMPARE(box->text(), message);
             QCOMPARE(box->textFormat(), Qt::PlainText);
             QVERIFY(AvailableGeometry(box).contains(box->frameGeometry()));
+            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+            QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
             const auto* view = box->findChild<QPlainTextEdit*>();
             if (!scrolls) {
                 // A short message is the ordinary box.

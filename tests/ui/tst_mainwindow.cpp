@@ -448,6 +448,7 @@ private slots:
         QFETCH(bool, concentrations);
         QFETCH(QString, text);
         SetErrorReporter({});
+        const GuiTest::StandardButtonIcons icons;
         QLineEdit* edit = concentrations ? Form1->Edit2 : Form1->Edit5;
         edit->setText(concentrations ? QStringLiteral("abc") : QStringLiteral("<b>x</b>"));
         modals.expect([&](QWidget* shown) {
@@ -458,7 +459,11 @@ private slots:
             QCOMPARE(box->windowTitle(), QStringLiteral("Tst_mainwindow"));
             QCOMPARE(box->text(), text);
             QCOMPARE(box->textFormat(), Qt::PlainText);
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            // Its one button reads as every other button of the program, without an icon.
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            QCOMPARE(ok->text(), QStringLiteral("确定"));
+            QVERIFY(ok->icon().isNull());
+            QTest::mouseClick(ok, Qt::LeftButton);
         });
         if (concentrations) {
             Form1->Button1Click();
