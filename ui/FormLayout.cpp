@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "DialogLook.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -55,6 +56,38 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int pixel
 void SetLabelText(QLabel* label, const QString& text) {
     label->setText(text);
     FitToText(label);
+}
+
+void ShowTextsAndResults(const std::array<QLabel*, 6>& labels,
+                         const std::array<QString, 6>& texts) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SetLabelText(labels[i], texts[i]);
+    }
+}
+
+QString ResultText(const std::array<QString, 2>& headers, const std::array<QString, 6>& texts,
+                   const QStringList& more) {
+    // The headers' trailing blanks only space the layout.
+    QStringList lines{QString('\t' + headers[0].trimmed() + '\t' + headers[1].trimmed())};
+    for (std::size_t row = 0; row < PollutantTexts.size(); ++row) {
+        lines << QString::fromLatin1(PollutantTexts[row]) + '\t' + texts[row] + '\t' +
+                     texts[row + 3];
+    }
+    for (const QString& line : more) {
+        if (!line.isEmpty()) {
+            lines << line;
+        }
+    }
+    return lines.join('\n');
+}
+
+QAction* PlaceCopyAction(QDialog* dialog) {
+    auto* copy = new QAction(QStringLiteral("复制"), dialog);
+    copy->setObjectName(QStringLiteral("Copy1"));
+    copy->setShortcut(QKeySequence::Copy);
+    dialog->addAction(copy);
+    dialog->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return copy;
 }
 
 void PlacePollutantNames(QWidget* parent, int x, const std::array<int, 3>& tops, QPoint subscript,

@@ -3,10 +3,12 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <span>
 #include <string>
 
+class QAction;
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -27,16 +29,25 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int pixel
 // Replaces a placed label's text and lets it grow or shrink with it.
 void SetLabelText(QLabel* label, const QString& text);
 
-// The fields both result dialogs show: the three texts as typed (Label6 to Label8) and the three
-// results (Label9 to Label11), from a report of either kind.
-template <typename Report>
-void ShowTextsAndResults(const std::array<QLabel*, 6>& labels, const Report& report) {
-    const std::array<const std::string*, 6> texts{&report.Label6, &report.Label7,  &report.Label8,
-                                                  &report.Label9, &report.Label10, &report.Label11};
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        SetLabelText(labels[i], QString::fromStdString(*texts[i]));
-    }
+// The fields both result dialogs show in two columns: the three texts as typed (Label6 to
+// Label8) and the three results (Label9 to Label11), from a report of either kind.
+template <typename Report> std::array<QString, 6> TextsAndResults(const Report& report) {
+    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
+    return {text(report.Label6), text(report.Label7),  text(report.Label8),
+            text(report.Label9), text(report.Label10), text(report.Label11)};
 }
+
+void ShowTextsAndResults(const std::array<QLabel*, 6>& labels, const std::array<QString, 6>& texts);
+
+// A result as the clipboard gets it, plain text in the order the dialog shows it: the two column
+// headers and a line per pollutant, cells apart by tabs, then a line per further field that is
+// not empty.
+QString ResultText(const std::array<QString, 2>& headers, const std::array<QString, 6>& texts,
+                   const QStringList& more = {});
+
+// The result dialog's "复制" `Copy1`, in its context menu and on the copy key; the dialog
+// connects it to its handler.
+QAction* PlaceCopyAction(QDialog* dialog);
 
 // Sizes a label to its text: now if its window has been shown, else when it first is. Measuring
 // text loads fonts, which windows still hidden at start-up need not do before the first frame.

@@ -2,14 +2,24 @@
 
 #include "FormLayout.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
 constexpr std::array<int, 3> RowTops{48, 72, 96};
+const std::array<QString, 2> Headers{QStringLiteral("浓度(mg/m3)"), QStringLiteral("污染指数")};
 const QString SwatchDescription = QStringLiteral("空气质量颜色");
+const QString HealthTitle = QStringLiteral("对健康的影响");
+const QString MeasuresTitle = QStringLiteral("建议采取的措施");
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 } // namespace
 
@@ -18,8 +28,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     PlaceSizeableDialog(this, QStringLiteral("计算结果"), {560, 353}, {192, 107});
 
     auto* index = PlaceGroupBox(this, QStringLiteral("空气污染指数"), 24, 16, 505, 257);
-    PlaceLabel(index, QStringLiteral("浓度(mg/m3)"), 88, 24);
-    PlaceLabel(index, QStringLiteral("污染指数"), 176, 24);
+    PlaceLabel(index, Headers[0], 88, 24);
+    PlaceLabel(index, Headers[1], 176, 24);
     PlacePollutantNames(index, 32, RowTops, {16, 4}, 8);
     const auto concentrations = PlaceFieldColumn(index, 96, RowTops, QStringLiteral("浓度"));
     Label6 = concentrations[0];
@@ -42,12 +52,10 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Label15->setFixedSize(25, 33);
     Label15->setAccessibleDescription(SwatchDescription);
 
-    Label16 = PlaceLabel(PlaceGroupBox(index, QStringLiteral("对健康的影响"), 24, 128, 457, 41),
-                         QString(), 16, 16);
-    Label16->setAccessibleDescription(QStringLiteral("对健康的影响"));
-    Label17 = PlaceLabel(PlaceGroupBox(index, QStringLiteral("建议采取的措施"), 24, 184, 457, 41),
-                         QString(), 16, 16);
-    Label17->setAccessibleDescription(QStringLiteral("建议采取的措施"));
+    Label16 = PlaceLabel(PlaceGroupBox(index, HealthTitle, 24, 128, 457, 41), QString(), 16, 16);
+    Label16->setAccessibleDescription(HealthTitle);
+    Label17 = PlaceLabel(PlaceGroupBox(index, MeasuresTitle, 24, 184, 457, 41), QString(), 16, 16);
+    Label17->setAccessibleDescription(MeasuresTitle);
 
     const std::array<QLabel*, 12> labels{Label6,  Label7,  Label8,  Label9,  Label10, Label11,
                                          Label12, Label13, Label14, Label15, Label16, Label17};
@@ -55,21 +63,33 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 
     Button1 = PlaceOkButton(this, {224, 288, 81, 25});
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    Copy1 = PlaceCopyAction(this);
+    connect(Copy1, &QAction::triggered, this, &TForm2::Copy1Click);
 }
 
 void TForm2::Button1Click() {
     close();
 }
 
+void TForm2::Copy1Click() {
+    // The two groups holding one text each give it their title.
+    const QString colon = QStringLiteral("：");
+    QGuiApplication::clipboard()->setText(
+        ResultText(Headers, TextsAndResults(fields_),
+                   {Text(fields_.Label12), Text(fields_.Label13), Text(fields_.Label14),
+                    HealthTitle + colon + Text(fields_.Label16),
+                    MeasuresTitle + colon + Text(fields_.Label17)}));
+}
+
 void TForm2::SetFields(const halvent::IndexReport& fields) {
     fields_ = fields;
-    ShowTextsAndResults({Label6, Label7, Label8, Label9, Label10, Label11}, fields);
-    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
-    SetLabelText(Label12, text(fields.Label12));
-    SetLabelText(Label13, text(fields.Label13));
-    SetLabelText(Label14, text(fields.Label14));
-    SetLabelText(Label16, text(fields.Label16));
-    SetLabelText(Label17, text(fields.Label17));
+    ShowTextsAndResults({Label6, Label7, Label8, Label9, Label10, Label11},
+                        TextsAndResults(fields));
+    SetLabelText(Label12, Text(fields.Label12));
+    SetLabelText(Label13, Text(fields.Label13));
+    SetLabelText(Label14, Text(fields.Label14));
+    SetLabelText(Label16, Text(fields.Label16));
+    SetLabelText(Label17, Text(fields.Label17));
 
     // Until an assessment sets a colour the swatch shows the dialog's own background.
     Label15->setAutoFillBackground(fields.Label15.has_value());

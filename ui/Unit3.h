@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -19,8 +20,10 @@ public:
     QLabel* Label10;
     QLabel* Label11;
     QPushButton* Button1;
+    QAction* Copy1; // "复制": the whole result to the clipboard
 
     void Button1Click();
+    void Copy1Click();
 
     // The fields as they stand, and writing all of them at once.
     const halvent::ConcentrationReport& Fields() const { return fields_; }

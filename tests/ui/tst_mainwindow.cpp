@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 
 namespace {
 
@@ -546,6 +548,71 @@ private slots:
         Form1->Button1Click();
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports[0].text, "'0" + other + "5' is not a valid floating point value.");
+    }
+
+    void copyResult_data() {
+        QTest::addColumn<bool>("assessment");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<bool>("byMenu"); // the context menu's 复制, else the copy key
+        QTest::addColumn<QString>("copied");
+        const QString tie = QStringLiteral("\t浓度(mg/m3)\t污染指数\n"
+                                           "SO2\t0.12\t85\nNO2\t0.12\t100\nTSP\t0.3\t100\n"
+                                           "空气污染指数为100\n空气质量为良\n首要污染物为NO2、TSP\n"
+                                           "对健康的影响：可正常活动\n建议采取的措施：可正常活动");
+        // Below 51 the primary-pollutant line is empty: no line for it.
+        const QString clean =
+            QStringLiteral("\t浓度(mg/m3)\t污染指数\n"
+                           "SO2\t0.03\t30\nNO2\t0.001\t1\nTSP\t0.001\t1\n"
+                           "空气污染指数为30\n空气质量为优\n"
+                           "对健康的影响：可正常活动\n建议采取的措施：可正常活动");
+        const QString concentrations = QStringLiteral("\t污染指数\t浓度( mg/m3)\n"
+                                                      "SO2\t$64\t0.15\nNO2\t 100\t0.12\n"
+                                                      "TSP\t-5\t0");
+        for (const bool byMenu : {false, true}) {
+            const char* how = byMenu ? "menu" : "key";
+            QTest::addRow("assessment, tie, %s", how)
+                << true << QStringList{"0.12", "0.12", "0.3"} << byMenu << tie;
+            QTest::addRow("assessment, no primary pollutant, %s", how)
+                << true << QStringList{"0.03", "0.001", "0.001"} << byMenu << clean;
+            QTest::addRow("concentrations, %s", how)
+                << false << QStringList{"$64", " 100", "-5"} << byMenu << concentrations;
+        }
+    }
+
+    // The whole result goes to the clipboard as plain text when the user asks, and only then.
+    void copyResult() {
+        QFETCH(bool, assessment);
+        QFETCH(QStringList, inputs);
+        QFETCH(bool, byMenu);
+        QFETCH(QString, copied);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString before = QStringLiteral("what the user copied before");
+        clipboard->setText(before);
+        QString untouched, after;
+        QDialog* dialog = assessment ? static_cast<QDialog*>(Form2) : Form3;
+        if (assessment) {
+            SetInputs(Form1->Edit1, Form1->Edit2, Form1->Edit3, inputs);
+        } else {
+            SetInputs(Form1->Edit4, Form1->Edit5, Form1->Edit6, inputs);
+        }
+        Calculate(assessment ? Form1->Button1 : Form1->Button2, dialog, [&] {
+            untouched = clipboard->text();
+            if (byMenu) {
+                QCOMPARE(dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
+                const QList<QAction*> actions = dialog->actions();
+                const auto copy = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+                    return a->text() == QStringLiteral("复制");
+                });
+                QVERIFY(copy != actions.end());
+                (*copy)->trigger();
+            } else {
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                QTest::keySequence(QApplication::focusWidget(), QKeySequence::Copy);
+            }
+            after = clipboard->text();
+        });
+        QCOMPARE(untouched, before);
+        QCOMPARE(after, copied);
     }
 
     void helpMenuShowsItsDialog_data() {
