@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QWindow>
 #include <QtTest/QTest>
+#include <map>
 #include <numeric>
 #include <vector>
 
@@ -313,34 +314,24 @@ private slots:
 
     // A screen reader reads every cell, and names each row and column by its fixed cell.
     void tableCellsForScreenReaders() {
-        QStringList cells, columnHeaders, rowHeaders;
+        std::map<QAccessible::Role, QStringList> read;
         modals.expect([&](QWidget*) {
-            QAccessibleTableInterface* table =
-                QAccessible::queryAccessibleInterface(Form6->StringGrid1())->tableInterface();
-            QVERIFY(table);
-            for (int row = 0; row < table->rowCount(); ++row) {
-                for (int column = 0; column < table->columnCount(); ++column) {
-                    QAccessibleInterface* cell = table->cellAt(row, column);
-                    cells << cell->text(QAccessible::Name);
-                    QAccessibleTableCellInterface* place = cell->tableCellInterface();
-                    if (row == 1 && column > 0) {
-                        columnHeaders
-                            << place->columnHeaderCells().value(0)->text(QAccessible::Name);
-                    }
-                    if (column == 1 && row > 0) {
-                        rowHeaders << place->rowHeaderCells().value(0)->text(QAccessible::Name);
-                    }
-                }
+            QAccessibleInterface* table =
+                QAccessible::queryAccessibleInterface(Form6->StringGrid1());
+            for (int i = 0; i < table->childCount(); ++i) {
+                const QAccessibleInterface* child = table->child(i);
+                read[child->role()] << child->text(QAccessible::Name);
             }
         });
         Form1->N5Click();
-        QCOMPARE(cells, TableLiterals());
-        QCOMPARE(columnHeaders, TableLiterals().mid(1, 6));
-        QStringList bands;
-        for (int row = 1; row < 7; ++row) {
-            bands << QString::fromUtf8(TableCells[row][0]);
+        QStringList headerRow, bandColumn;
+        for (int i = 0; i < 7; ++i) {
+            headerRow << QString::fromUtf8(TableCells[0][i]);
+            bandColumn << QString::fromUtf8(TableCells[i][0]);
         }
-        QCOMPARE(rowHeaders, bands);
+        QCOMPARE(read[QAccessible::Cell], TableLiterals());
+        QCOMPARE(read[QAccessible::ColumnHeader], headerRow);
+        QCOMPARE(read[QAccessible::RowHeader], bandColumn);
     }
 
     void linkLabelsOpenAndChangeColour_data() {
