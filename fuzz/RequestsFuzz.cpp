@@ -1,11 +1,13 @@
 // Runs the assessment and the concentration request on three texts from one input and checks
-// what they leave in the reports, on success and on failure.
+// what they leave in the reports, on success and on failure, and that each concentration lies in
+// the range of its sub-index.
 //
 // Input: the first byte picks the separator ("," for a comma, "." for anything else); the rest
 // is split at its first two line feeds into the SO2, NO2 and TSP texts (missing ones are empty).
 
 #include "Assessment.h"
 #include "IndexTable.h"
+#include "Interval.h"
 #include "NumberText.h"
 #include "Oracles.h"
 
@@ -33,8 +35,6 @@ using Texts = std::array<std::string_view, 3>;
 // Written into every field first, so a field the request did not write is recognised.
 const std::string Untouched = "\x7funtouched";
 constexpr Rgb UntouchedColour{1, 2, 3};
-
-constexpr std::array<const char*, 3> Names{"SO2", "NO2", "TSP"};
 
 struct Failure {
     std::size_t at = 3; // the pollutant whose text failed; 3 when none did
@@ -104,6 +104,10 @@ void CheckAssessment(const Texts& texts, char separator, std::string_view input)
         Expect((sub[k] == OverIndexMarker) == (values[k] > ConcentrationLimits[k][5]),
                "999 does not mark exactly the concentrations above the table", input);
         Expect(values[k] > 0 || sub[k] == 0, "a concentration at or below zero is not 0", input);
+        const auto range = halvent::ConcentrationRangeOf(halvent::AllPollutants[k], sub[k]);
+        Expect(range.has_value() && values[k] <= range->high &&
+                   (values[k] >= range->low || values[k] < 0),
+               "a concentration outside the range of its sub-index", input);
     }
     if (expected.at != 3) {
         Expect(report.Label12 == Untouched && report.Label13 == Untouched &&
@@ -119,7 +123,8 @@ void CheckAssessment(const Texts& texts, char separator, std::string_view input)
     std::string primary;
     for (std::size_t k = 0; k < 3; ++k) {
         if (sub[k] == overall) {
-            primary += (primary.empty() ? "" : "、") + std::string(Names[k]);
+            primary.append(primary.empty() ? "" : "、")
+                .append(halvent::PollutantName(halvent::AllPollutants[k]));
         }
     }
     Expect(report.Label14 == (overall > 50 ? "首要污染物为" + primary : ""),
