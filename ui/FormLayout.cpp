@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "DialogLook.h"
+#include "IndexTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <string_view>
 
 namespace {
 
@@ -69,9 +71,8 @@ QString ResultText(const std::array<QString, 2>& headers, const std::array<QStri
                    const QStringList& more) {
     // The headers' trailing blanks only space the layout.
     QStringList lines{QString('\t' + headers[0].trimmed() + '\t' + headers[1].trimmed())};
-    for (std::size_t row = 0; row < PollutantTexts.size(); ++row) {
-        lines << QString::fromLatin1(PollutantTexts[row]) + '\t' + texts[row] + '\t' +
-                     texts[row + 3];
+    for (std::size_t row = 0; row < halvent::AllPollutants.size(); ++row) {
+        lines << PollutantText(row) + '\t' + texts[row] + '\t' + texts[row + 3];
     }
     for (const QString& line : more) {
         if (!line.isEmpty()) {
@@ -88,6 +89,11 @@ QAction* PlaceCopyAction(QDialog* dialog) {
     dialog->addAction(copy);
     dialog->setContextMenuPolicy(Qt::ActionsContextMenu);
     return copy;
+}
+
+QString PollutantText(std::size_t row) {
+    const std::string_view name = halvent::PollutantName(halvent::AllPollutants[row]);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 void PlacePollutantNames(QWidget* parent, int x, const std::array<int, 3>& tops, QPoint subscript,
@@ -107,8 +113,7 @@ std::array<QLabel*, 3> PlaceFieldColumn(QWidget* parent, int x, const std::array
     std::array<QLabel*, 3> fields{};
     for (std::size_t row = 0; row < fields.size(); ++row) {
         fields[row] = PlaceLabel(parent, QString(), x, tops[row]);
-        fields[row]->setAccessibleDescription(QString::fromLatin1(PollutantTexts[row]) + ' ' +
-                                              quantity);
+        fields[row]->setAccessibleDescription(PollutantText(row) + ' ' + quantity);
     }
     return fields;
 }
