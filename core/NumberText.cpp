@@ -253,16 +253,20 @@ std::string FloatToStr(long double value, std::string_view separator) {
     digits += scientific.substr(2, e - 2);
     int exponent = 0;
     std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), result.ptr, exponent);
-    while (digits.size() > 1 && digits.back() == '0') {
-        digits.pop_back();
-    }
+    return DecimalText(value < 0, digits, exponent, separator);
+}
 
-    std::string text = value < 0 ? "-" : "";
+std::string DecimalText(bool negative, std::string_view digits, int exponent,
+                        std::string_view separator) {
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.remove_suffix(1);
+    }
+    std::string text = negative ? "-" : "";
     const int integerDigits = exponent + 1;
     if (integerDigits > 15 || integerDigits < -3) {
         text += digits[0];
         if (digits.size() > 1) {
-            text.append(separator).append(digits, 1);
+            text.append(separator).append(digits.substr(1));
         }
         text += 'E';
         text += std::to_string(exponent);
@@ -274,7 +278,7 @@ std::string FloatToStr(long double value, std::string_view separator) {
         if (digits.size() <= whole) {
             text.append(digits).append(whole - digits.size(), '0');
         } else {
-            text.append(digits, 0, whole).append(separator).append(digits, whole);
+            text.append(digits.substr(0, whole)).append(separator).append(digits.substr(whole));
         }
     }
     return text;

@@ -54,6 +54,11 @@ std::int32_t StrToInt(std::string_view text);
 // 15 significant digits, general format: positional for exponents -4..15, else d.dddE[-]x.
 std::string FloatToStr(long double value, std::string_view separator);
 
+// Significant digits (at least one, the first not zero) whose first digit stands for
+// 10^exponent, laid out as FloatToStr lays them out; trailing zeros are dropped.
+std::string DecimalText(bool negative, std::string_view digits, int exponent,
+                        std::string_view separator);
+
 std::string IntToStr(std::int32_t value);
 
 // Moves the decimal point of a real text by `places` (negative: to the left), rewriting the
