@@ -2,7 +2,7 @@
 
 #include "Assessment.h"
 #include "Conventions.h"
-#include "Interval.h"
+#include "IndexTexts.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -75,12 +75,6 @@ std::string Lowered(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
     return lower;
 }
-
-// The texts written for one index of one pollutant, made once.
-struct IndexTexts {
-    std::string concentration;
-    std::optional<std::string> low, high; // none: no concentration gives the index
-};
 
 } // namespace
 
@@ -360,8 +354,11 @@ void BatchProcessor::OnHeader(const CsvRecord& record) {
             p.indexColumn = ReportColumn(p, options_, "index", IndexHeaders);
             p.primaryColumn = ReportColumn(p, options_, "primary", PrimaryHeaders);
             if (p.indexColumn == None || p.primaryColumn == None) {
-                if (!reportKeys) {
-                    FindValueColumns(p, options_, true, true);
+                if (!reportKeys && p.indexColumn == None && p.primaryColumn == None) {
+                    throw UsageError(
+                        "the header has neither three index columns (so2, no2 and tsp or pm10, "
+                        "alone or followed by _index) nor an overall index column with a primary "
+                        "pollutant column (index, aqi or api and primary; or their Chinese names)");
                 }
                 MissingColumn(p.indexColumn == None ? "overall index" : "primary pollutant",
                               p.indexColumn == None ? Joined(IndexHeaders) : Joined(PrimaryHeaders),
@@ -418,22 +415,7 @@ const IndexTexts& TextsOf(Plan& plan, std::size_t k, std::int32_t index, const S
     if (cached && plan.texts[k][static_cast<std::size_t>(index)]) {
         return *plan.texts[k][static_cast<std::size_t>(index)];
     }
-    const Pollutant p = plan.pollutants[k];
-    IndexTexts t;
-    const double c = IndexToConcentration(p, index);
-    t.concentration = FloatToStr(c, settings.separator);
-    // The marker of an index past the table is no concentration: it stays 999 in any unit.
-    if (settings.microgram && index <= 500) {
-        t.concentration = ShiftDecimalPoint(t.concentration, 3, settings.separator);
-    }
-    if (const auto range = ConcentrationRangeOf(p, index)) {
-        t.low = ExactText(range->low, settings.separator);
-        t.high = ExactText(range->high, settings.separator);
-        if (settings.microgram) {
-            t.low = ShiftDecimalPoint(*t.low, 3, settings.separator);
-            t.high = ShiftDecimalPoint(*t.high, 3, settings.separator);
-        }
-    }
+    IndexTexts t = MakeIndexTexts(plan.pollutants[k], index, settings);
     if (!cached) {
         scratch = std::move(t);
         return scratch;

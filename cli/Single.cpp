@@ -1,6 +1,7 @@
 #include "Single.h"
 
 #include "Assessment.h"
+#include "IndexTexts.h"
 #include "NumberText.h"
 
 #include <cstdio>
@@ -33,7 +34,12 @@ std::string AssessReading(const std::array<std::string, 3>& concentrations,
                           const Settings& settings, Format format) {
     const Particulate particulate = settings.particulate.value_or(Particulate::TSP);
     const auto pollutants = ReportedPollutants(particulate);
-    const std::array<std::string, 3>& texts = concentrations;
+    std::array<std::string, 3> texts = concentrations;
+    if (settings.microgram) {
+        for (std::string& text : texts) {
+            text = ShiftDecimalPoint(text, -3, settings.separator);
+        }
+    }
 
     if (format == Format::Text) {
         IndexReport r;
@@ -99,7 +105,17 @@ std::string ConcentrationsReading(const std::array<std::string, 3>& indices,
     ConcentrationReport r;
     RequestConcentrationsFor(particulate, indices[0], indices[1], indices[2], settings.separator,
                              r);
-    const std::array<const std::string*, 3> results{&r.Label9, &r.Label10, &r.Label11};
+    std::array<IndexTexts, 3> results;
+    for (std::size_t k = 0; k < 3; ++k) {
+        results[k] = MakeIndexTexts(pollutants[k], StrToInt(indices[k]), settings);
+    }
+    // The dialog's texts, which the texts made here repeat.
+    const std::array<const std::string*, 3> written{&r.Label9, &r.Label10, &r.Label11};
+    if (!settings.microgram) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            results[k].concentration = *written[k];
+        }
+    }
 
     if (format == Format::Text) {
         std::string out;
@@ -113,7 +129,14 @@ std::string ConcentrationsReading(const std::array<std::string, 3>& indices,
             out.append("浓度(" + UnitName(settings) + ") ")
                 .append(PollutantName(pollutants[k]))
                 .append(": ")
-                .append(*results[k]) += '\n';
+                .append(results[k].concentration) += '\n';
+        }
+        for (std::size_t k = 0; settings.interval && k < 3; ++k) {
+            out.append("范围 ").append(PollutantName(pollutants[k])).append(": ");
+            if (results[k].low) {
+                out.append(*results[k].low).append(" ").append(*results[k].high);
+            }
+            out += '\n';
         }
         return out;
     }
@@ -121,16 +144,25 @@ std::string ConcentrationsReading(const std::array<std::string, 3>& indices,
     Json inputs;
     Json values;
     Json concentrations;
+    Json ranges;
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string name(PollutantName(pollutants[k]));
         inputs[name] = indices[k];
         values[name] = StrToInt(indices[k]);
-        concentrations[name] = *results[k];
+        concentrations[name] = results[k].concentration;
+        if (settings.interval) {
+            ranges[name] = results[k].low
+                               ? Json{{"low", *results[k].low}, {"high", *results[k].high}}
+                               : Json(nullptr);
+        }
     }
     Json json;
     json["inputs"] = std::move(inputs);
     json["indices"] = std::move(values);
     json["concentrations"] = std::move(concentrations);
+    if (settings.interval) {
+        json["ranges"] = std::move(ranges);
+    }
     json["unit"] = UnitName(settings);
     json["table"] = PollutantName(ParticulatePollutant(particulate));
     return Dump(json);
