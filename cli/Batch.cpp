@@ -234,7 +234,9 @@ std::string LookedFor(Pollutant p, bool indexColumn) {
 }
 
 void CheckKeys(const BatchOptions& options) {
-    for (const auto& [key, name] : options.columns) {
+    for (const auto& column : options.columns) {
+        const std::string& key = column.first;
+        const std::string& name = column.second;
         const bool pollutant =
             std::any_of(TabledPollutants.begin(), TabledPollutants.end(),
                         [&](Pollutant p) { return SameName(key, PollutantName(p)); });

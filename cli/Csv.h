@@ -77,7 +77,6 @@ private:
     CsvSink& sink_;
     CsvRecord record_;
     std::uint64_t line_ = 1; // physical line of the next byte fed
-    bool inRecord_ = false;  // bytes of an unfinished record have been fed
     bool tooLarge_ = false;
     std::uint64_t records_ = 0;
     std::string bomProbe_; // the first bytes, until they are known not to be a byte order mark
