@@ -5,6 +5,7 @@
 //
 // The bare pass reads the file, splits it, converts every number with std::from_chars and writes
 // the numbers back: the least any program doing this job must do.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -111,13 +112,15 @@ int BarePass(const char* input, const char* output) {
     return sum < 0 ? 1 : 0;
 }
 
+constexpr int Rounds = 3;
+
 struct Measure {
     double seconds;
     long peakKiB;
     int status;
 };
 
-Measure Run(std::vector<std::string> args) {
+Measure RunOnce(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -136,6 +139,18 @@ Measure Run(std::vector<std::string> args) {
     return {took.count(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+// The fastest of a few runs: on a shared machine the others only add other programs' time.
+Measure Run(const std::vector<std::string>& args) {
+    Measure best = RunOnce(args);
+    for (int round = 1; round < Rounds && best.status == 0; ++round) {
+        const Measure m = RunOnce(args);
+        best.seconds = std::min(best.seconds, m.seconds);
+        best.peakKiB = std::max(best.peakKiB, m.peakKiB);
+        best.status = m.status;
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +160,10 @@ int main(int argc, char** argv) {
     std::vector<long> sizes;
     std::string cli = HALVENT_CLI;
     std::string folder = fs::temp_directory_path().string();
+    if (argc % 2 == 0) {
+        std::fprintf(stderr, "usage: %s [--rows N ...] [--cli PATH] [--folder DIR]\n", argv[0]);
+        return 2;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--rows") {

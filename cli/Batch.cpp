@@ -131,6 +131,21 @@ bool IsUtf8(std::string_view text) noexcept {
     return true;
 }
 
+// The cells are stored one after another: the whole is checked at once, and a cell that began
+// inside another's character would start with a continuation byte.
+bool RecordIsUtf8(const CsvRecord& record) {
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const std::string_view cell = record[i];
+        if (!cell.empty() && (static_cast<unsigned char>(cell[0]) & 0xC0) == 0x80) {
+            return false;
+        }
+    }
+    return record.size() == 0 ||
+           IsUtf8(std::string_view(record[0].data(), record[record.size() - 1].data() +
+                                                         record[record.size() - 1].size() -
+                                                         record[0].data()));
+}
+
 struct BatchProcessor::Plan {
     std::vector<std::string> header;
     Particulate particulate = Particulate::TSP;
@@ -444,10 +459,12 @@ void BatchProcessor::OnRow(const CsvRecord& record) {
         fail("", "the row has " + std::to_string(record.size()) + " fields, the header " +
                      std::to_string(p.width()));
     }
-    for (std::size_t i = 0; !failed && i < record.size(); ++i) {
-        if (!IsUtf8(record[i])) {
-            fail(i < p.width() ? std::string_view(p.header[i]) : std::string_view(),
-                 "the text is not UTF-8");
+    if (!failed && !RecordIsUtf8(record)) {
+        for (std::size_t i = 0; !failed && i < record.size(); ++i) {
+            if (!IsUtf8(record[i])) {
+                fail(i < p.width() ? std::string_view(p.header[i]) : std::string_view(),
+                     "the text is not UTF-8");
+            }
         }
     }
 

@@ -19,13 +19,11 @@ void* CappedRealloc(void* block, std::size_t size) {
     return size > CsvReader::MaxRecordBytes ? nullptr : std::realloc(block, size);
 }
 
-// libcsv's own state value between records.
-constexpr int RowNotBegun = 0;
-
 } // namespace
 
 CsvReader::CsvReader(char delimiter, CsvSink& sink) : sink_(sink) {
-    if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+    // Every line break outside quotes is reported, empty lines too, so lines can be counted.
+    if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) {
         throw std::bad_alloc();
     }
     csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
@@ -40,7 +38,8 @@ CsvReader::~CsvReader() {
 void CsvReader::OnField(void* field, std::size_t size, void* self) {
     auto& reader = *static_cast<CsvReader*>(self);
     CsvRecord& record = reader.record_;
-    if (record.data_.size() + size > MaxRecordBytes) {
+    // Each field also costs its end's place: a line of delimiters alone stays bounded too.
+    if (record.data_.size() + size + sizeof(std::size_t) * record.ends_.size() > MaxRecordBytes) {
         reader.tooLarge_ = true;
         return;
     }
@@ -56,6 +55,20 @@ void CsvReader::OnRecordEnd(int terminator, void* self) {
     if (reader.tooLarge_) {
         return;
     }
+    record.line_ = reader.line_;
+    // The next record starts after the line breaks inside this one's quoted fields and after its
+    // own; a CR LF ends the record at the CR and reports the LF apart, as an empty line.
+    const std::string_view data = record.data_;
+    for (std::size_t at = data.find('\n'); at != std::string_view::npos;
+         at = data.find('\n', at + 1)) {
+        ++reader.line_;
+    }
+    if (terminator == '\n') {
+        ++reader.line_;
+    }
+    if (record.ends_.empty()) {
+        return; // an empty line
+    }
     record.endsWithCr_ = terminator == '\r';
     ++reader.records_;
     reader.sink_.OnRecord(record);
@@ -65,24 +78,11 @@ void CsvReader::OnRecordEnd(int terminator, void* self) {
 
 void CsvReader::CheckParser(std::size_t parsed, std::size_t size) {
     if (tooLarge_ || csv_error(&parser_) == CSV_ENOMEM || csv_error(&parser_) == CSV_ETOOBIG) {
-        throw CsvError(record_.line_,
+        throw CsvError(line_,
                        "a record longer than " + std::to_string(MaxRecordBytes >> 20) + " MiB");
     }
     if (parsed != size) {
         throw CsvError(line_, "a quote inside an unquoted field or after a closing quote");
-    }
-}
-
-// Fed one physical line at a time, so the line a record starts on is known.
-void CsvReader::FeedLine(std::string_view bytes) {
-    if (parser_.pstate == RowNotBegun) {
-        record_.line_ = line_;
-    }
-    const std::size_t parsed =
-        csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRecordEnd, this);
-    CheckParser(parsed, bytes.size());
-    if (bytes.back() == '\n') {
-        ++line_;
     }
 }
 
@@ -100,12 +100,9 @@ void CsvReader::Feed(std::string_view bytes) {
             Feed(probe);
         }
     }
-    while (!bytes.empty()) {
-        const std::size_t newline = bytes.find('\n');
-        const std::size_t size = newline == std::string_view::npos ? bytes.size() : newline + 1;
-        FeedLine(bytes.substr(0, size));
-        bytes.remove_prefix(size);
-    }
+    const std::size_t parsed =
+        csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRecordEnd, this);
+    CheckParser(parsed, bytes.size());
 }
 
 void CsvReader::Finish() {
@@ -118,48 +115,77 @@ void CsvReader::Finish() {
     }
     if (csv_fini(&parser_, OnField, OnRecordEnd, this) != 0) {
         CheckParser(0, 0);
-        throw CsvError(record_.line_, "a quoted field that never ends");
+        throw CsvError(line_, "a quoted field that never ends");
     }
     CheckParser(0, 0);
 }
 
 CsvWriter::CsvWriter(char delimiter, std::string_view lineEnd, ByteSink& sink)
-    : delimiter_(delimiter), lineEnd_(lineEnd), sink_(sink) {
-    buffer_.reserve(BlockSize + (BlockSize >> 2));
+    : delimiter_(delimiter), lineEnd_(lineEnd), sink_(sink), buffer_(BlockSize * 2) {
+    for (char c : {delimiter, '"', '\r', '\n'}) {
+        special_[static_cast<unsigned char>(c)] = true;
+    }
 }
 
+char* CsvWriter::Room(std::size_t bytes) {
+    if (used_ + bytes > buffer_.size()) {
+        Flush();
+        if (bytes > buffer_.size()) {
+            buffer_.resize(bytes);
+        }
+    }
+    return buffer_.data() + used_;
+}
+
+void CsvWriter::Raw(std::string_view bytes) {
+    char* out = Room(bytes.size());
+    std::memcpy(out, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+// Copied while looked at: most fields are a few plain bytes, and one pass is all they cost.
 void CsvWriter::Field(std::string_view field) {
+    char* const begin = Room(2 * field.size() + 3);
+    char* out = begin;
     if (!firstField_) {
-        buffer_ += delimiter_;
+        *out++ = delimiter_;
     }
     firstField_ = false;
-    const char special[] = {delimiter_, '"', '\r', '\n', '\0'};
-    if (field.find_first_of(special) == std::string_view::npos) {
-        buffer_.append(field);
-        return;
-    }
-    buffer_ += '"';
+    char* const start = out;
+    bool plain = true;
     for (char c : field) {
-        if (c == '"') {
-            buffer_ += '"';
+        if (special_[static_cast<unsigned char>(c)]) {
+            plain = false;
+            break;
         }
-        buffer_ += c;
+        *out++ = c;
     }
-    buffer_ += '"';
+    if (!plain) {
+        out = start;
+        *out++ = '"';
+        for (char c : field) {
+            if (c == '"') {
+                *out++ = '"';
+            }
+            *out++ = c;
+        }
+        *out++ = '"';
+    }
+    used_ += static_cast<std::size_t>(out - begin);
 }
 
 void CsvWriter::EndRecord() {
-    buffer_.append(lineEnd_);
+    Raw(lineEnd_);
     firstField_ = true;
-    if (buffer_.size() >= BlockSize) {
+    if (used_ >= BlockSize) {
         Flush();
     }
 }
 
 void CsvWriter::Flush() {
-    if (!buffer_.empty()) {
-        sink_.Write(buffer_);
-        buffer_.clear();
+    if (used_ != 0) {
+        sink_.Write(std::string_view(buffer_.data(), used_));
+        used_ = 0;
     }
 }
 

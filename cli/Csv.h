@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <csv.h>
@@ -70,7 +71,6 @@ public:
 private:
     static void OnField(void* field, std::size_t size, void* self);
     static void OnRecordEnd(int terminator, void* self);
-    void FeedLine(std::string_view bytes);
     void CheckParser(std::size_t parsed, std::size_t size);
 
     csv_parser parser_{};
@@ -96,17 +96,21 @@ public:
     static constexpr std::size_t BlockSize = 1u << 16;
 
     CsvWriter(char delimiter, std::string_view lineEnd, ByteSink& sink);
-    void Raw(std::string_view bytes) { buffer_.append(bytes); }
+    void Raw(std::string_view bytes);
     void Field(std::string_view field);
     void EndRecord();
     void Flush();
     void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
 
 private:
+    char* Room(std::size_t bytes); // where `bytes` more fit, flushing or growing first
+
     char delimiter_;
     std::string lineEnd_;
     ByteSink& sink_;
-    std::string buffer_;
+    std::array<bool, 256> special_{}; // bytes that make a field quoted
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     bool firstField_ = true;
 };
 
