@@ -2,6 +2,7 @@
 // assessment to a parse can be read off one run: ./core_bench
 #include "Assessment.h"
 #include "IndexTable.h"
+#include "Interval.h"
 #include "NumberText.h"
 
 #include <array>
@@ -65,5 +66,36 @@ void IndexToConcentration(benchmark::State& state) {
 BENCHMARK(IndexToConcentration<halvent::IndexToSO2>)->Name("IndexToSO2");
 BENCHMARK(IndexToConcentration<halvent::IndexToNO2>)->Name("IndexToNO2");
 BENCHMARK(IndexToConcentration<halvent::IndexToTSP>)->Name("IndexToTSP");
+
+// The bounds the command line writes beside each concentration: two bisections and two texts.
+void ConcentrationRangeOf(benchmark::State& state) {
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        const auto range = halvent::ConcentrationRangeOf(halvent::Pollutant::PM10, i);
+        benchmark::DoNotOptimize(range);
+        i = i >= 500 ? 0 : i + 7;
+    }
+}
+BENCHMARK(ConcentrationRangeOf);
+
+void ExactText(benchmark::State& state) {
+    double c = 0.0005;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(halvent::ExactText(c, "."));
+        c = c > 2.7 ? 0.0005 : c + 0.0137;
+    }
+}
+BENCHMARK(ExactText);
+
+// Micrograms to milligrams, as typed and with an exponent.
+void ShiftDecimalPoint(benchmark::State& state) {
+    constexpr std::array<std::string_view, 3> Micrograms{"120", "87.5", "1.2e2"};
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(halvent::ShiftDecimalPoint(Micrograms[k], -3, "."));
+        k = (k + 1) % Micrograms.size();
+    }
+}
+BENCHMARK(ShiftDecimalPoint);
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "NumberText.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -12,6 +14,8 @@
 namespace halvent {
 
 namespace {
+
+using Extended = long double;
 
 // Non-negative doubles sort as their bit patterns do.
 std::uint64_t Bits(double c) {
@@ -73,31 +77,62 @@ Decimal Rounded(double value, int precision) {
     return d;
 }
 
-// The neighbour of `d` one unit in its last digit up (+1) or down (-1), same number of digits
-// unless a carry or borrow changes it.
-std::optional<Decimal> Neighbour(Decimal d, int step) {
-    std::uint64_t m = 0;
-    std::from_chars(d.digits.data(), d.digits.data() + d.digits.size(), m);
-    if (step < 0 && m <= 1) {
-        return std::nullopt;
+// The first `count` digits of `d` rounded down (up = false) or up to the next value at that
+// length; rounding up may carry into one more digit.
+Decimal Cut(const Decimal& d, std::size_t count, bool up) {
+    Decimal cut{d.digits.substr(0, count), d.exponent};
+    if (up) {
+        std::size_t k = count;
+        while (k > 0 && cut.digits[k - 1] == '9') {
+            cut.digits[--k] = '0';
+        }
+        if (k == 0) {
+            cut.digits.insert(cut.digits.begin(), '1');
+            ++cut.exponent;
+        } else {
+            ++cut.digits[k - 1];
+        }
     }
-    const std::string next = std::to_string(step < 0 ? m - 1 : m + 1);
-    const int change = static_cast<int>(next.size()) - static_cast<int>(d.digits.size());
-    return Decimal{next, d.exponent + change};
+    return cut;
 }
 
-} // namespace
-
-std::optional<ConcentrationRange> ConcentrationRangeOf(Pollutant p, std::int32_t index) {
-    if (index < 0) {
-        return std::nullopt;
-    }
+// The range of one index, by two bisections.
+std::optional<ConcentrationRange> Search(Pollutant p, std::int32_t index) {
     const auto low = FirstAtLeast(p, index);
     if (!low || ConcentrationToIndex(p, FromBits(*low)) != index) {
         return std::nullopt;
     }
     const auto above = FirstAtLeast(p, std::int64_t{index} + 1);
     return ConcentrationRange{FromBits(*low), above ? FromBits(*above - 1) : DBL_MAX};
+}
+
+} // namespace
+
+std::optional<ConcentrationRange> ConcentrationRangeOf(Pollutant p, std::int32_t index) {
+    // The conversion gives 0 ... 500 and the marker, nothing else; a series asks for the same
+    // few hundred ranges again and again, so all of them are found once, on first use.
+    constexpr std::size_t Slots = 502; // 0 ... 500, then the marker
+    using Table =
+        std::array<std::array<std::optional<ConcentrationRange>, Slots>, TabledPollutants.size()>;
+    static const Table table = [] {
+        Table t;
+        for (Pollutant q : TabledPollutants) {
+            for (std::size_t slot = 0; slot < Slots; ++slot) {
+                const std::int32_t i =
+                    slot + 1 == Slots ? OverIndexMarker : static_cast<std::int32_t>(slot);
+                t[static_cast<std::size_t>(q)][slot] = Search(q, i);
+            }
+        }
+        return t;
+    }();
+    const auto& row = table[static_cast<std::size_t>(p)];
+    if (index == OverIndexMarker) {
+        return row.back();
+    }
+    if (index < 0 || index > 500) {
+        return std::nullopt;
+    }
+    return row[static_cast<std::size_t>(index)];
 }
 
 std::string ExactText(double value, std::string_view separator) {
@@ -108,18 +143,38 @@ std::string ExactText(double value, std::string_view separator) {
         return std::signbit(value) ? "-0" : "0";
     }
     const bool negative = value < 0;
-    // Seventeen digits always identify a double; fewer often do. The nearest text of each length
-    // is tried first, then its neighbours, since the two rounding steps of the reading need not
-    // take the nearest.
-    for (int precision = 1; precision <= 17; ++precision) {
-        const Decimal nearest = Rounded(value, precision);
-        for (const auto& candidate :
-             {std::optional<Decimal>(nearest), Neighbour(nearest, -1), Neighbour(nearest, 1)}) {
-            if (!candidate) {
+    const double magnitude = std::fabs(value);
+
+    // A text can read back only if it lies within about half the gap between the double and its
+    // neighbours. Thirty-two digits of the value tell, for each length, how far its two nearest
+    // texts lie, so the slow reading back is tried only on texts that can pass it. Seventeen
+    // digits always identify a double; fewer often do, and the reading through 80 bits may take
+    // a text the nearer rounding would not, so both sides are tried.
+    const Decimal fine = Rounded(magnitude, 32);
+    const double below = std::nextafter(magnitude, 0.0);
+    const double above = std::nextafter(magnitude, HUGE_VAL);
+    const long double gap =
+        std::isinf(above) ? Extended{magnitude} - below
+                          : std::max(Extended{above} - magnitude, Extended{magnitude} - below);
+    std::uint64_t leadingDigits = 0;
+    std::from_chars(fine.digits.data(), fine.digits.data() + 19, leadingDigits);
+    // The gap in units of the first digit's place.
+    const Extended reach = gap / magnitude * (static_cast<Extended>(leadingDigits) / 1e18L) * 0.75L;
+
+    Extended spacing = 1; // of texts with `count` digits, in the same units
+    for (std::size_t count = 1; count <= 17; ++count, spacing /= 10) {
+        std::uint64_t tail = 0;
+        std::from_chars(fine.digits.data() + count, fine.digits.data() + count + 15, tail);
+        const Extended fraction = static_cast<Extended>(tail) / 1e15L;
+        const bool upFirst = fraction > 0.5L;
+        for (bool up : {upFirst, !upFirst}) {
+            const Extended distance = (up ? 1 - fraction : fraction) * spacing;
+            if (distance > reach) {
                 continue;
             }
+            const Decimal candidate = Cut(fine, count, up);
             std::string text =
-                DecimalText(negative, candidate->digits, candidate->exponent, separator);
+                DecimalText(negative, candidate.digits, candidate.exponent, separator);
             if (ReadsBackTo(text, separator, value)) {
                 return text;
             }

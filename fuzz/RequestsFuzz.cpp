@@ -1,11 +1,14 @@
 // Runs the assessment and the concentration request on three texts from one input and checks
-// what they leave in the reports, on success and on failure.
+// what they leave in the reports, on success and on failure, and that each concentration lies in
+// the range of its sub-index.
 //
 // Input: the first byte picks the separator ("," for a comma, "." for anything else); the rest
-// is split at its first two line feeds into the SO2, NO2 and TSP texts (missing ones are empty).
+// is split at its first two line feeds into the SO2, NO2 and particulate texts (missing ones are
+// empty), which run through the TSP table and the PM10 table.
 
 #include "Assessment.h"
 #include "IndexTable.h"
+#include "Interval.h"
 #include "NumberText.h"
 #include "Oracles.h"
 
@@ -26,6 +29,7 @@ using halvent::ConcentrationReport;
 using halvent::ConvertError;
 using halvent::IndexReport;
 using halvent::OverIndexMarker;
+using halvent::Particulate;
 using halvent::Rgb;
 
 using Texts = std::array<std::string_view, 3>;
@@ -33,8 +37,6 @@ using Texts = std::array<std::string_view, 3>;
 // Written into every field first, so a field the request did not write is recognised.
 const std::string Untouched = "\x7funtouched";
 constexpr Rgb UntouchedColour{1, 2, 3};
-
-constexpr std::array<const char*, 3> Names{"SO2", "NO2", "TSP"};
 
 struct Failure {
     std::size_t at = 3; // the pollutant whose text failed; 3 when none did
@@ -60,7 +62,15 @@ void CheckFailure(const Failure& expected, const std::optional<std::string>& mes
     }
 }
 
-void CheckAssessment(const Texts& texts, char separator, std::string_view input) {
+// The top of a pollutant's table.
+double TopOf(halvent::Pollutant p) {
+    return ConcentrationLimits[static_cast<std::size_t>(p)][5];
+}
+
+// The windows' TSP table through the windows' own call, PM10 through the general one.
+void CheckAssessment(const Texts& texts, char separator, Particulate particulate,
+                     std::string_view input) {
+    const auto pollutants = halvent::ReportedPollutants(particulate);
     Failure expected;
     std::array<double, 3> values{};
     for (std::size_t k = 0; k < 3 && expected.at == 3; ++k) {
@@ -83,7 +93,13 @@ void CheckAssessment(const Texts& texts, char separator, std::string_view input)
     }
     report.Label15 = UntouchedColour;
     const auto message = ErrorOf([&] {
-        halvent::AssessIndex(texts[0], texts[1], texts[2], std::string(1, separator), report);
+        const std::string separatorText(1, separator);
+        if (particulate == Particulate::TSP) {
+            halvent::AssessIndex(texts[0], texts[1], texts[2], separatorText, report);
+        } else {
+            halvent::AssessIndexFor(particulate, texts[0], texts[1], texts[2], separatorText,
+                                    report);
+        }
     });
     CheckFailure(expected, message, input);
 
@@ -101,9 +117,13 @@ void CheckAssessment(const Texts& texts, char separator, std::string_view input)
         sub[k] = halvent::StrToInt(*subFields[k]);
         Expect((sub[k] >= 0 && sub[k] <= 500) || sub[k] == OverIndexMarker,
                "a sub-index outside 0 ... 500 and not 999", input);
-        Expect((sub[k] == OverIndexMarker) == (values[k] > ConcentrationLimits[k][5]),
+        Expect((sub[k] == OverIndexMarker) == (values[k] > TopOf(pollutants[k])),
                "999 does not mark exactly the concentrations above the table", input);
         Expect(values[k] > 0 || sub[k] == 0, "a concentration at or below zero is not 0", input);
+        const auto range = halvent::ConcentrationRangeOf(pollutants[k], sub[k]);
+        Expect(range.has_value() && values[k] <= range->high &&
+                   (values[k] >= range->low || values[k] < 0),
+               "a concentration outside the range of its sub-index", input);
     }
     if (expected.at != 3) {
         Expect(report.Label12 == Untouched && report.Label13 == Untouched &&
@@ -119,7 +139,8 @@ void CheckAssessment(const Texts& texts, char separator, std::string_view input)
     std::string primary;
     for (std::size_t k = 0; k < 3; ++k) {
         if (sub[k] == overall) {
-            primary += (primary.empty() ? "" : "、") + std::string(Names[k]);
+            primary.append(primary.empty() ? "" : "、")
+                .append(halvent::PollutantName(pollutants[k]));
         }
     }
     Expect(report.Label14 == (overall > 50 ? "首要污染物为" + primary : ""),
@@ -129,7 +150,9 @@ void CheckAssessment(const Texts& texts, char separator, std::string_view input)
            "a grade field was left unwritten", input);
 }
 
-void CheckConcentrations(const Texts& texts, char separator, std::string_view input) {
+void CheckConcentrations(const Texts& texts, char separator, Particulate particulate,
+                         std::string_view input) {
+    const auto pollutants = halvent::ReportedPollutants(particulate);
     Failure expected;
     std::array<std::int32_t, 3> indices{};
     for (std::size_t k = 0; k < 3 && expected.at == 3; ++k) {
@@ -149,7 +172,12 @@ void CheckConcentrations(const Texts& texts, char separator, std::string_view in
     }
     const std::string separatorText(1, separator);
     const auto message = ErrorOf([&] {
-        halvent::RequestConcentrations(texts[0], texts[1], texts[2], separatorText, report);
+        if (particulate == Particulate::TSP) {
+            halvent::RequestConcentrations(texts[0], texts[1], texts[2], separatorText, report);
+        } else {
+            halvent::RequestConcentrationsFor(particulate, texts[0], texts[1], texts[2],
+                                              separatorText, report);
+        }
     });
     CheckFailure(expected, message, input);
 
@@ -171,7 +199,7 @@ void CheckConcentrations(const Texts& texts, char separator, std::string_view in
         } else if (indices[k] > 500) {
             Expect(text == "999", "an index above 500 does not give 999", input);
         } else {
-            Expect(c > 0 && c <= ConcentrationLimits[k][5],
+            Expect(c > 0 && c <= TopOf(pollutants[k]),
                    "a concentration outside the pollutant's table", input);
         }
     }
@@ -194,7 +222,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     texts[2] = rest;
 
-    CheckAssessment(texts, separator, input);
-    CheckConcentrations(texts, separator, input);
+    for (Particulate particulate : {Particulate::TSP, Particulate::PM10}) {
+        CheckAssessment(texts, separator, particulate, input);
+        CheckConcentrations(texts, separator, particulate, input);
+    }
     return 0;
 }

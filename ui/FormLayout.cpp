@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "DialogLook.h"
+#include "IndexTable.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <string_view>
 
 namespace {
 
@@ -57,6 +59,11 @@ void SetLabelText(QLabel* label, const QString& text) {
     FitToText(label);
 }
 
+QString PollutantText(std::size_t row) {
+    const std::string_view name = halvent::PollutantName(halvent::AllPollutants[row]);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 void PlacePollutantNames(QWidget* parent, int x, const std::array<int, 3>& tops, QPoint subscript,
                          int subscriptPixelHeight) {
     const std::array<const char*, 3> names{"SO", "NO", "TSP"};
@@ -74,8 +81,7 @@ std::array<QLabel*, 3> PlaceFieldColumn(QWidget* parent, int x, const std::array
     std::array<QLabel*, 3> fields{};
     for (std::size_t row = 0; row < fields.size(); ++row) {
         fields[row] = PlaceLabel(parent, QString(), x, tops[row]);
-        fields[row]->setAccessibleDescription(QString::fromLatin1(PollutantTexts[row]) + ' ' +
-                                              quantity);
+        fields[row]->setAccessibleDescription(PollutantText(row) + ' ' + quantity);
     }
     return fields;
 }

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -14,8 +15,8 @@ class QPushButton;
 class QRect;
 class QWidget;
 
-// The plain names of the three pollutants, in their fixed order.
-inline constexpr std::array<const char*, 3> PollutantTexts{"SO2", "NO2", "TSP"};
+// The plain name of a row's pollutant ("SO2", "NO2", "TSP"), as the core names it.
+QString PollutantText(std::size_t row);
 
 // A label at a fixed place that sizes itself to its text, as the layouts expect. Plain text
 // only: what the user typed is shown, never interpreted as markup.

@@ -129,7 +129,7 @@ PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) 
     PlacePollutantNames(controls.panel, 32, tops, {20, 8}, 11);
     for (std::size_t i = 0; i < design.rows.size(); ++i) {
         const InputRow& row = design.rows[i];
-        const QString name = QString::fromLatin1(PollutantTexts[i]) + ' ' + quantity;
+        const QString name = PollutantText(i) + ' ' + quantity;
         PlaceLabel(controls.panel, QString::fromUtf8(row.prompt), row.promptX, row.top);
 
         auto* edit = new QLineEdit(QString::fromLatin1(design.initial), controls.panel);
