@@ -120,6 +120,23 @@ void CsvReader::Finish() {
     CheckParser(0, 0);
 }
 
+std::vector<std::vector<std::string>> ReadRecords(std::string_view text, char delimiter) {
+    class Collect : public CsvSink {
+    public:
+        void OnRecord(const CsvRecord& record) override {
+            auto& row = rows.emplace_back();
+            for (std::size_t i = 0; i < record.size(); ++i) {
+                row.emplace_back(record[i]);
+            }
+        }
+        std::vector<std::vector<std::string>> rows;
+    } collect;
+    CsvReader reader(delimiter, collect);
+    reader.Feed(text);
+    reader.Finish();
+    return std::move(collect.rows);
+}
+
 CsvWriter::CsvWriter(char delimiter, std::string_view lineEnd, ByteSink& sink)
     : delimiter_(delimiter), lineEnd_(lineEnd), sink_(sink), buffer_(BlockSize * 2) {
     for (char c : {delimiter, '"', '\r', '\n'}) {

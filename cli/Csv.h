@@ -83,6 +83,9 @@ private:
     bool bomChecked_ = false;
 };
 
+// A whole text's records as strings; throws CsvError.
+std::vector<std::vector<std::string>> ReadRecords(std::string_view text, char delimiter);
+
 // Output bytes go to a sink in large blocks.
 class ByteSink {
 public:

@@ -283,6 +283,10 @@ int main(int argc, char** argv) {
                        "options need no values");
             return ExitUsage;
         }
+        if (interval && assess->parsed()) {
+            PrintError("halvent-cli: --interval is for concentrations");
+            return ExitUsage;
+        }
         const std::array<std::string, 3> texts{Unmarked(values[0]), Unmarked(values[1]),
                                                Unmarked(values[2])};
         const Format f = format == "json" ? Format::Json : Format::Text;
@@ -315,6 +319,9 @@ int main(int argc, char** argv) {
         if (decimalComma && run.delimiter == ',') {
             throw UsageError("--decimal-comma writes \",\" inside numbers: choose another "
                              "--delimiter");
+        }
+        if (interval && run.options.direction == Direction::Assess) {
+            throw UsageError("--interval is for concentrations");
         }
         if (format != "text") {
             throw UsageError("--format is for single readings; files are CSV");

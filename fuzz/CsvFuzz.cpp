@@ -23,35 +23,18 @@ using fuzzcheck::Expect;
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class Collect : public CsvSink {
-public:
-    void OnRecord(const CsvRecord& record) override {
-        auto& row = rows.emplace_back();
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            row.emplace_back(record[i]);
-        }
-    }
-    Rows rows;
-};
-
 class Capture : public ByteSink {
 public:
     void Write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
 };
 
-bool Read(std::string_view text, char delimiter, std::size_t block, Rows& rows) {
-    Collect collect;
+bool Read(std::string_view text, char delimiter, Rows& rows) {
     try {
-        CsvReader reader(delimiter, collect);
-        for (std::size_t i = 0; i < text.size(); i += block) {
-            reader.Feed(text.substr(i, block));
-        }
-        reader.Finish();
+        rows = ReadRecords(text, delimiter);
     } catch (const CsvError&) {
         return false;
     }
-    rows = std::move(collect.rows);
     return true;
 }
 
@@ -98,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Rows in;
     Rows result;
-    Expect(Read(text, delimiter, 4096, in), "a file read once failed to read again", text);
-    Expect(Read(out.text, delimiter, 4096, result), "the output is no valid CSV", text);
+    Expect(Read(text, delimiter, in), "a file read once failed to read again", text);
+    Expect(Read(out.text, delimiter, result), "the output is no valid CSV", text);
     Expect(in.size() == result.size(), "records lost or added", text);
     width = in[0].size();
     const std::size_t appended = result[0].size() - width;

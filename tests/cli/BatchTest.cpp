@@ -25,23 +25,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class Collect : public CsvSink {
-public:
-    void OnRecord(const CsvRecord& record) override {
-        auto& row = rows.emplace_back();
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            row.emplace_back(record[i]);
-        }
-    }
-    Rows rows;
-};
-
 Rows Parse(const std::string& text, char delimiter = ',') {
-    Collect collect;
-    CsvReader reader(delimiter, collect);
-    reader.Feed(text);
-    reader.Finish();
-    return collect.rows;
+    return ReadRecords(text, delimiter);
 }
 
 std::size_t Column(const Rows& rows, const std::string& name) {
@@ -126,6 +111,7 @@ TEST(Batch, HeaderAndFileFaultsExitWithTwo) {
             {{"assess", "--input", "/nonexistent/x.csv"}, {"", "cannot read /nonexistent/x.csv"}},
             {{"assess", "--decimal-comma", "--delimiter", ","}, {"", "choose another"}},
             {{"assess", "--format", "json"}, {"so2,no2,tsp\n", "--format is for single"}},
+            {{"assess", "--interval"}, {"so2,no2,tsp\n", "--interval is for concentrations"}},
         };
     for (const auto& [args, io] : cases) {
         SCOPED_TRACE(io.second);
@@ -197,6 +183,13 @@ TEST(Batch, AllowMissingTakesTheIndexOverTheOthers) {
 TEST(Batch, ConcentrationsFromReportsOfIndexAndPrimaryPollutant) {
     const std::string header = "date,API,首要污染物,so2_concentration,no2_concentration,"
                                "pm10_concentration,error";
+    // The core's own message for a name that is no pollutant of the table.
+    std::string unknown = "no error";
+    try {
+        ParsePrimaryPollutants("CO", Particulate::PM10);
+    } catch (const ConvertError& e) {
+        unknown = ErrorBoxText(e.message());
+    }
     RunCases({
         {"named pollutants get their concentration",
          {"concentrations", "--particulate", "pm10"},
@@ -206,26 +199,10 @@ TEST(Batch, ConcentrationsFromReportsOfIndexAndPrimaryPollutant) {
              "\n1,120,可吸入颗粒物,,,0.19,\n2,40,—,,,,\n3,75,so2、NO2,0.1,0.1,,\n"
              "4,60,,,,,首要污染物: an overall index above 50 names its primary pollutant\n"
              "5,60,CO,,,,首要污染物: " +
-             [] {
-                 try {
-                     ParsePrimaryPollutants("CO", Particulate::PM10);
-                 } catch (const ConvertError& e) {
-                     return ErrorBoxText(e.message());
-                 }
-                 return std::string("no error");
-             }() +
-             "\n",
+             unknown + "\n",
          "<stdin>:5: 首要污染物: an overall index above 50 names its primary pollutant\n"
          "<stdin>:6: 首要污染物: " +
-             [] {
-                 try {
-                     ParsePrimaryPollutants("CO", Particulate::PM10);
-                 } catch (const ConvertError& e) {
-                     return ErrorBoxText(e.message());
-                 }
-                 return std::string("no error");
-             }() +
-             "\n"},
+             unknown + "\n"},
     });
 }
 

@@ -2,6 +2,7 @@
 #include "Assessment.h"
 #include "CliProcess.h"
 #include "Conventions.h"
+#include "Interval.h"
 #include "NumberText.h"
 
 #include <array>
@@ -213,6 +214,26 @@ TEST(SingleReading, MicrogramsGiveWhatMilligramsGive) {
     }
 }
 
+TEST(SingleReading, IntervalGivesTheCoresRanges) {
+    for (const char* index : {"0", "1", "150", "500", "600", "999"}) {
+        SCOPED_TRACE(index);
+        const Outcome o =
+            RunCli(Arguments("concentrations", Particulate::PM10, true, {index, index, index},
+                             {"--interval", "--format", "json"}));
+        ASSERT_EQ(o.status, 0) << o.err;
+        const Json j = Json::parse(o.out);
+        for (Pollutant p : ReportedPollutants(Particulate::PM10)) {
+            const Json& range = j["ranges"][Name(p)];
+            if (const auto r = ConcentrationRangeOf(p, StrToInt(index))) {
+                EXPECT_EQ(range["low"], ExactText(r->low, ","));
+                EXPECT_EQ(range["high"], ExactText(r->high, ","));
+            } else {
+                EXPECT_TRUE(range.is_null());
+            }
+        }
+    }
+}
+
 TEST(SingleReading, UsageErrorsExitWithTwo) {
     const std::vector<std::pair<const char*, std::vector<std::string>>> cases{
         {"two values", {"assess", "0.1", "0.1"}},
@@ -221,6 +242,7 @@ TEST(SingleReading, UsageErrorsExitWithTwo) {
         {"unknown option", {"assess", "--bogus", "0.1", "0.1", "0.1"}},
         {"unknown table", {"assess", "--particulate", "pm25", "0.1", "0.1", "0.1"}},
         {"file options with values", {"assess", "--strict", "0.1", "0.1", "0.1"}},
+        {"interval of an assessment", {"assess", "--interval", "0.1", "0.1", "0.1"}},
     };
     for (const auto& [tag, args] : cases) {
         SCOPED_TRACE(tag);
