@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <utility>
 
 namespace halvent::cli {
 
@@ -43,16 +45,23 @@ void CsvReader::OnField(void* field, std::size_t size, void* self) {
         reader.tooLarge_ = true;
         return;
     }
-    if (size != 0) {
-        record.data_.append(static_cast<const char*>(field), size);
+    if (reader.pending_) {
+        return;
     }
-    record.ends_.push_back(record.data_.size());
+    try {
+        if (size != 0) {
+            record.data_.append(static_cast<const char*>(field), size);
+        }
+        record.ends_.push_back(record.data_.size());
+    } catch (...) {
+        reader.pending_ = std::current_exception();
+    }
 }
 
 void CsvReader::OnRecordEnd(int terminator, void* self) {
     auto& reader = *static_cast<CsvReader*>(self);
     CsvRecord& record = reader.record_;
-    if (reader.tooLarge_) {
+    if (reader.tooLarge_ || reader.pending_) {
         return;
     }
     record.line_ = reader.line_;
@@ -71,12 +80,20 @@ void CsvReader::OnRecordEnd(int terminator, void* self) {
     }
     record.endsWithCr_ = terminator == '\r';
     ++reader.records_;
-    reader.sink_.OnRecord(record);
+    // No exception may cross libcsv's C frames: it waits until csv_parse has returned.
+    try {
+        reader.sink_.OnRecord(record);
+    } catch (...) {
+        reader.pending_ = std::current_exception();
+    }
     record.data_.clear();
     record.ends_.clear();
 }
 
 void CsvReader::CheckParser(std::size_t parsed, std::size_t size) {
+    if (pending_) {
+        std::rethrow_exception(std::exchange(pending_, nullptr));
+    }
     if (tooLarge_ || csv_error(&parser_) == CSV_ENOMEM || csv_error(&parser_) == CSV_ETOOBIG) {
         throw CsvError(line_,
                        "a record longer than " + std::to_string(MaxRecordBytes >> 20) + " MiB");

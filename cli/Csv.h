@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <csv.h>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,6 +79,7 @@ private:
     CsvRecord record_;
     std::uint64_t line_ = 1; // physical line of the next byte fed
     bool tooLarge_ = false;
+    std::exception_ptr pending_; // thrown by the sink inside libcsv, rethrown outside
     std::uint64_t records_ = 0;
     std::string bomProbe_; // the first bytes, until they are known not to be a byte order mark
     bool bomChecked_ = false;

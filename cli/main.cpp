@@ -133,23 +133,43 @@ struct BatchRun {
     std::string output = "-";
 };
 
-int RunBatch(BatchRun& run) {
-    int fd = STDIN_FILENO;
-    if (run.input != "-") {
-        fd = ::open(run.input.c_str(), O_RDONLY | O_CLOEXEC);
+// The input descriptor, closed at the end unless it is standard input.
+class Input {
+public:
+    explicit Input(const std::string& path) {
+        if (path == "-") {
+            return;
+        }
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            fd = -1;
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
             errno = EISDIR;
         }
-        if (fd < 0) {
-            throw UsageError("cannot read " + run.input + ": " + std::strerror(errno));
+        if (fd_ < 0) {
+            throw UsageError("cannot read " + path + ": " + std::strerror(errno));
         }
+    }
+    ~Input() {
+        if (fd_ != STDIN_FILENO) {
+            ::close(fd_);
+        }
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = STDIN_FILENO;
+};
+
+int RunBatch(BatchRun& run) {
+    const Input input(run.input);
+    const int fd = input.fd();
+    if (run.input != "-") {
         run.options.inputName = run.input;
     }
-    const std::unique_ptr<int, void (*)(int*)> closeInput(
-        &fd, [](int* f) { *f != STDIN_FILENO&& ::close(*f); });
 
     // The output file is made only once the input opened, and replaces the old one at the end.
     std::unique_ptr<OutputFile> file;
