@@ -232,34 +232,43 @@ int main(int argc, char** argv) {
 
     std::string format = "text";
     app.add_option("--format", format, "Output of a single reading: text or json")
+        ->type_name("FORMAT")
         ->check(CLI::IsMember({"text", "json"}));
     bool decimalComma = false;
     app.add_flag("--decimal-comma", decimalComma,
                  "Read and write numbers with \",\" (files then use \";\" between fields)");
     std::string delimiter;
     app.add_option("--delimiter", delimiter,
-                   "Field separator of the files: one character or \"tab\" (default \",\")");
+                   "Field separator of the files: one character or \"tab\" (default \",\")")
+        ->type_name("CHAR");
     std::string unit = "mg";
-    app.add_option("--unit", unit, "Concentrations in mg (mg/m3) or ug (micrograms per m3)")
+    app.add_option("--unit", unit,
+                   "Concentrations in mg (mg/m3, the default) or ug (micrograms per m3)")
+        ->type_name("UNIT")
         ->check(CLI::IsMember({"mg", "ug"}));
     std::string particulate;
     app.add_option("--particulate", particulate,
-                   "Particulate table: tsp (the windows' table) or pm10; in a file the header "
-                   "chooses")
+                   "Particulate table: tsp (the default, the windows' table) or pm10; in a file "
+                   "the header chooses")
+        ->type_name("TABLE")
         ->check(CLI::IsMember({"tsp", "pm10"}));
     bool interval = false;
     app.add_flag("--interval", interval,
                  "concentrations: also the lowest and highest concentration giving each index");
 
     BatchRun run;
-    app.add_option("--input", run.input, "CSV file to read, - for standard input (the default)");
+    app.add_option("--input", run.input, "CSV file to read, - for standard input (the default)")
+        ->type_name("FILE");
     app.add_option("--output", run.output,
                    "CSV file to write, - for standard output (the default); replaced only when "
-                   "complete");
+                   "complete")
+        ->type_name("FILE");
     std::vector<std::string> columns;
     app.add_option("--column", columns,
                    "Column of a file by header: KEY=NAME, KEY one of so2, "
                    "no2, tsp, pm10, index, primary")
+        ->type_name("KEY=NAME")
+        ->allow_extra_args(false)
         ->take_all();
     app.add_flag("--allow-missing", run.options.allowMissing,
                  "An empty or NA cell is no measurement: the index is taken over the others");
