@@ -16,14 +16,20 @@ int NoBlank(unsigned char) {
     return 0;
 }
 
-// libcsv grows its field buffer without bound; refusing beyond the cap makes that a parse error.
+// libcsv grows its field buffer without bound; refusing beyond the largest cap makes that a
+// parse error. The reader's own cap is checked on the fields it receives.
 void* CappedRealloc(void* block, std::size_t size) {
     return size > CsvReader::MaxRecordBytes ? nullptr : std::realloc(block, size);
 }
 
+// libcsv grows its field buffer by this much at a time; its default of 128 bytes makes a long
+// field cost a reallocation every 128 bytes.
+constexpr std::size_t FieldBlock = 1u << 16;
+
 } // namespace
 
-CsvReader::CsvReader(char delimiter, CsvSink& sink) : sink_(sink) {
+CsvReader::CsvReader(char delimiter, CsvSink& sink, std::size_t maxRecordBytes)
+    : sink_(sink), maxRecordBytes_(std::min(maxRecordBytes, MaxRecordBytes)) {
     // Every line break outside quotes is reported, empty lines too, so lines can be counted.
     if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) {
         throw std::bad_alloc();
@@ -31,6 +37,7 @@ CsvReader::CsvReader(char delimiter, CsvSink& sink) : sink_(sink) {
     csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser_, NoBlank);
     csv_set_realloc_func(&parser_, CappedRealloc);
+    csv_set_blk_size(&parser_, FieldBlock);
 }
 
 CsvReader::~CsvReader() {
@@ -41,7 +48,8 @@ void CsvReader::OnField(void* field, std::size_t size, void* self) {
     auto& reader = *static_cast<CsvReader*>(self);
     CsvRecord& record = reader.record_;
     // Each field also costs its end's place: a line of delimiters alone stays bounded too.
-    if (record.data_.size() + size + sizeof(std::size_t) * record.ends_.size() > MaxRecordBytes) {
+    if (record.data_.size() + size + sizeof(std::size_t) * record.ends_.size() >
+        reader.maxRecordBytes_) {
         reader.tooLarge_ = true;
         return;
     }
@@ -94,9 +102,15 @@ void CsvReader::CheckParser(std::size_t parsed, std::size_t size) {
     if (pending_) {
         std::rethrow_exception(std::exchange(pending_, nullptr));
     }
+    // A field still being read lies in libcsv's buffer, not yet in the record.
+    if (csv_get_buffer_size(&parser_) > maxRecordBytes_) {
+        tooLarge_ = true;
+    }
     if (tooLarge_ || csv_error(&parser_) == CSV_ENOMEM || csv_error(&parser_) == CSV_ETOOBIG) {
-        throw CsvError(line_,
-                       "a record longer than " + std::to_string(MaxRecordBytes >> 20) + " MiB");
+        throw CsvError(line_, "a record longer than " +
+                                  (maxRecordBytes_ >= (1u << 20)
+                                       ? std::to_string(maxRecordBytes_ >> 20) + " MiB"
+                                       : std::to_string(maxRecordBytes_ >> 10) + " KiB"));
     }
     if (parsed != size) {
         throw CsvError(line_, "a quote inside an unquoted field or after a closing quote");

@@ -56,7 +56,7 @@ public:
     // A record larger than this is a file error, not an allocation without end.
     static constexpr std::size_t MaxRecordBytes = 64u << 20;
 
-    CsvReader(char delimiter, CsvSink& sink);
+    CsvReader(char delimiter, CsvSink& sink, std::size_t maxRecordBytes = MaxRecordBytes);
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
@@ -78,6 +78,7 @@ private:
     CsvSink& sink_;
     CsvRecord record_;
     std::uint64_t line_ = 1; // physical line of the next byte fed
+    std::size_t maxRecordBytes_;
     bool tooLarge_ = false;
     std::exception_ptr pending_; // thrown by the sink inside libcsv, rethrown outside
     std::uint64_t records_ = 0;

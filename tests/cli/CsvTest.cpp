@@ -76,17 +76,25 @@ TEST(CsvReader, FileFaults) {
 }
 
 TEST(CsvReader, RecordBeyondTheCapIsAFileError) {
-    Collect collect;
-    CsvReader reader(',', collect);
-    const std::string block(1 << 20, 'x');
-    EXPECT_THROW(
-        {
-            for (std::size_t fed = 0; fed <= CsvReader::MaxRecordBytes; fed += block.size()) {
-                reader.Feed(block);
+    constexpr std::size_t cap = 1 << 20;
+    const std::string block(1 << 16, 'x');
+    for (const std::string& tail : {std::string(), std::string(",")}) {
+        SCOPED_TRACE(tail.empty() ? "one long field" : "many fields");
+        Collect collect;
+        CsvReader reader(',', collect, cap);
+        const std::string piece = tail.empty() ? block : std::string(block.size(), ',');
+        try {
+            for (std::size_t fed = 0; fed <= 2 * cap; fed += piece.size()) {
+                reader.Feed(piece);
             }
             reader.Finish();
-        },
-        CsvError);
+            ADD_FAILURE() << "no error";
+        } catch (const CsvError& e) {
+            EXPECT_EQ(std::string(e.what()), "a record longer than 1 MiB");
+            EXPECT_EQ(e.line(), 1u);
+        }
+        EXPECT_TRUE(collect.records.empty());
+    }
 }
 
 class Capture : public ByteSink {
