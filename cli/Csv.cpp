@@ -175,14 +175,11 @@ CsvWriter::CsvWriter(char delimiter, std::string_view lineEnd, ByteSink& sink)
     }
 }
 
-char* CsvWriter::Room(std::size_t bytes) {
-    if (used_ + bytes > buffer_.size()) {
-        Flush();
-        if (bytes > buffer_.size()) {
-            buffer_.resize(bytes);
-        }
+void CsvWriter::MakeRoom(std::size_t bytes) {
+    Flush();
+    if (bytes > buffer_.size()) {
+        buffer_.resize(bytes);
     }
-    return buffer_.data() + used_;
 }
 
 void CsvWriter::Raw(std::string_view bytes) {

@@ -109,7 +109,14 @@ public:
     void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
 
 private:
-    char* Room(std::size_t bytes); // where `bytes` more fit, flushing or growing first
+    // Where `bytes` more fit, flushing or growing first.
+    char* Room(std::size_t bytes) {
+        if (used_ + bytes > buffer_.size()) {
+            MakeRoom(bytes);
+        }
+        return buffer_.data() + used_;
+    }
+    void MakeRoom(std::size_t bytes);
 
     char delimiter_;
     std::string lineEnd_;
