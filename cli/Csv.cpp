@@ -74,15 +74,18 @@ void CsvReader::OnRecordEnd(int terminator, void* self) {
     }
     record.line_ = reader.line_;
     // The next record starts after the line breaks inside this one's quoted fields and after its
-    // own; a CR LF ends the record at the CR and reports the LF apart, as an empty line.
+    // own. A CR LF ends the record at the CR and reports the LF apart, as an empty line, which is
+    // no line of its own; a CR alone ends a line too.
     const std::string_view data = record.data_;
     for (std::size_t at = data.find('\n'); at != std::string_view::npos;
          at = data.find('\n', at + 1)) {
         ++reader.line_;
     }
-    if (terminator == '\n') {
+    const bool lfOfCrLf = terminator == '\n' && reader.afterCr_ && record.ends_.empty();
+    if ((terminator == '\n' && !lfOfCrLf) || terminator == '\r') {
         ++reader.line_;
     }
+    reader.afterCr_ = terminator == '\r';
     if (record.ends_.empty()) {
         return; // an empty line
     }

@@ -79,6 +79,7 @@ private:
     CsvRecord record_;
     std::uint64_t line_ = 1; // physical line of the next byte fed
     std::size_t maxRecordBytes_;
+    bool afterCr_ = false; // the last line break was a CR
     bool tooLarge_ = false;
     std::exception_ptr pending_; // thrown by the sink inside libcsv, rethrown outside
     std::uint64_t records_ = 0;

@@ -56,6 +56,9 @@ TEST(CsvReader, RecordsAndTheLinesTheyStartOn) {
         SCOPED_TRACE(step);
         EXPECT_EQ(Read(text, step), expected);
     }
+    // Lines ended by a CR alone, and a CR LF after them.
+    EXPECT_EQ(Read("a\rb\r\rc\r\nd", 1000),
+              (std::vector<Record>{{{"a"}, 1}, {{"b"}, 2}, {{"c"}, 4}, {{"d"}, 5}}));
 }
 
 TEST(CsvReader, FileFaults) {
