@@ -7,6 +7,7 @@
 #include "Interval.h"
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -82,6 +83,13 @@ TEST(Batch, AssessFindsItsColumnsByHeader) {
          "s,n,t\n0.05,0.08,0.12\n",
          0,
          "s,n,t," + AssessHeader + "\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,TSP,\n",
+         ""},
+        {"decimal comma",
+         {"assess", "--decimal-comma"},
+         "so2;no2;tsp\n0,0100005;0,081;1,5\n",
+         0,
+         "so2;no2;tsp;so2_index;no2_index;tsp_index;index;primary;grade;table;error\n"
+         "0,0100005;0,081;1,5;10;52;999;999;TSP;空气质量为重污染;TSP;\n",
          ""},
         {"--particulate picks one of two particulate columns",
          {"assess", "--particulate", "pm10"},
@@ -204,6 +212,52 @@ TEST(Batch, ConcentrationsFromReportsOfIndexAndPrimaryPollutant) {
          "<stdin>:6: 首要污染物: " +
              unknown + "\n"},
     });
+}
+
+// With --interval a report's primary pollutants get the range of the index, the others only the
+// highest concentration below it, and at 50 or less every pollutant the highest that gives it.
+TEST(Batch, IntervalsOfReports) {
+    const Outcome o = RunCli({"concentrations", "--interval", "--particulate", "pm10", "--column",
+                              "index=I", "--column", "primary=P"},
+                             "P,I\nPM10,217\nSO2、NO2,81\n—,46\n无,0\nno2,999\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Rows rows = Parse(o.out);
+    ASSERT_EQ(rows.size(), 6u);
+    const auto text = [](Pollutant p, std::int32_t index, bool high) {
+        const auto range = ConcentrationRangeOf(p, index);
+        return range ? ExactText(high ? range->high : range->low, ".") : "none";
+    };
+    struct Expected {
+        std::int32_t index;
+        std::vector<Pollutant> primary;
+    };
+    const std::vector<Expected> expected{{217, {Pollutant::PM10}},
+                                         {81, {Pollutant::SO2, Pollutant::NO2}},
+                                         {46, {}},
+                                         {0, {}},
+                                         {999, {Pollutant::NO2}}};
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        const auto& [index, primary] = expected[r];
+        for (Pollutant p : ReportedPollutants(Particulate::PM10)) {
+            std::string name(PollutantName(p));
+            std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+            SCOPED_TRACE(name + " at " + std::to_string(index));
+            const auto& row = rows[r + 1];
+            const bool named = std::find(primary.begin(), primary.end(), p) != primary.end();
+            if (named) {
+                EXPECT_EQ(row[Column(rows, name + "_concentration")],
+                          FloatToStr(IndexToConcentration(p, index), "."));
+                EXPECT_EQ(row[Column(rows, name + "_low")], text(p, index, false));
+                EXPECT_EQ(row[Column(rows, name + "_high")], text(p, index, true));
+                continue;
+            }
+            EXPECT_EQ(row[Column(rows, name + "_concentration")], "");
+            EXPECT_EQ(row[Column(rows, name + "_low")], "");
+            // Below 999 the highest index the table gives is 500.
+            const std::int32_t below = primary.empty() ? index : std::min(index - 1, 500);
+            EXPECT_EQ(row[Column(rows, name + "_high")], text(p, below, true));
+        }
+    }
 }
 
 // Reads a bound as the program reads a concentration of the file.
