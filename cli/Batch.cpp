@@ -415,12 +415,10 @@ void BatchProcessor::Fail(const CsvRecord& record, std::string_view column,
         error_.append(Visible(column)).append(": ");
     }
     error_.append(Visible(message));
+    rowFailed_ = true;
     ++failed_;
     if (report_) {
         report_(options_.inputName + ":" + std::to_string(record.line()) + ": " + error_);
-    }
-    for (std::string& r : results_) {
-        r.clear();
     }
 }
 
@@ -444,163 +442,157 @@ const IndexTexts& TextsOf(Plan& plan, std::size_t k, std::int32_t index, const S
 
 } // namespace
 
-void BatchProcessor::OnRow(const CsvRecord& record) {
-    Plan& p = *plan_;
+void BatchProcessor::AssessRow(const CsvRecord& record) {
+    const Plan& p = *plan_;
     const Settings& settings = options_.settings;
-    ++rows_;
-    error_.clear();
-    bool failed = false;
-    const auto fail = [&](std::string_view column, std::string_view message) {
-        Fail(record, column, message);
-        failed = true;
-    };
-
-    if (record.size() != p.width()) {
-        fail("", "the row has " + std::to_string(record.size()) + " fields, the header " +
-                     std::to_string(p.width()));
-    }
-    if (!failed && !RecordIsUtf8(record)) {
-        for (std::size_t i = 0; !failed && i < record.size(); ++i) {
-            if (!IsUtf8(record[i])) {
-                fail(i < p.width() ? std::string_view(p.header[i]) : std::string_view(),
-                     "the text is not UTF-8");
-            }
+    SubIndices subIndices;
+    std::vector<Pollutant> missing;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string_view text = record[p.valueColumns[k]];
+        if (options_.allowMissing && IsMissingMark(text)) {
+            missing.push_back(p.pollutants[k]);
+            continue;
+        }
+        try {
+            subIndices[k] = settings.microgram
+                                ? SubIndexOfText(p.pollutants[k],
+                                                 ShiftDecimalPoint(text, -3, settings.separator),
+                                                 settings.separator)
+                                : SubIndexOfText(p.pollutants[k], text, settings.separator);
+        } catch (const ConvertError& e) {
+            return Fail(record, p.header[p.valueColumns[k]], ErrorBoxText(e.message()));
         }
     }
+    try {
+        const Assessment a = Assess(subIndices, p.particulate);
+        for (std::size_t k = 0; k < 3; ++k) {
+            results_[k] = a.subIndices[k] ? IntToStr(*a.subIndices[k]) : std::string();
+        }
+        results_[3] = IntToStr(a.overall);
+        results_[4] = a.primaryText;
+        results_[5] = a.band->grade;
+        results_[6] = PollutantName(ParticulatePollutant(p.particulate));
+        if (options_.allowMissing) {
+            results_[7] = PrimaryPollutantText(missing);
+        }
+    } catch (const ConvertError& e) {
+        Fail(record, "", ErrorBoxText(e.message()));
+    }
+}
 
-    if (!failed && options_.direction == Direction::Assess) {
-        SubIndices subIndices;
-        std::vector<Pollutant> missing;
-        for (std::size_t k = 0; k < 3 && !failed; ++k) {
-            const std::string_view text = record[p.valueColumns[k]];
-            if (options_.allowMissing && IsMissingMark(text)) {
-                missing.push_back(p.pollutants[k]);
+void BatchProcessor::ConcentrationsRow(const CsvRecord& record) {
+    Plan& p = *plan_;
+    const Settings& settings = options_.settings;
+    std::array<std::optional<std::int32_t>, 3> indices;
+    std::array<bool, 3> upperOnly{false, false, false}; // a bound, no concentration
+    if (!p.byPrimary) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t column = p.valueColumns[k];
+            if (options_.allowMissing && IsMissingMark(record[column])) {
                 continue;
             }
             try {
-                subIndices[k] =
-                    settings.microgram
-                        ? SubIndexOfText(p.pollutants[k],
-                                         ShiftDecimalPoint(text, -3, settings.separator),
-                                         settings.separator)
-                        : SubIndexOfText(p.pollutants[k], text, settings.separator);
+                indices[k] = StrToInt(record[column]);
             } catch (const ConvertError& e) {
-                fail(p.header[p.valueColumns[k]], ErrorBoxText(e.message()));
+                return Fail(record, p.header[column], ErrorBoxText(e.message()));
             }
         }
-        if (!failed) {
-            try {
-                const Assessment a = Assess(subIndices, p.particulate);
-                for (std::size_t k = 0; k < 3; ++k) {
-                    results_[k] = a.subIndices[k] ? IntToStr(*a.subIndices[k]) : std::string();
-                }
-                results_[3] = IntToStr(a.overall);
-                results_[4] = a.primaryText;
-                results_[5] = a.band->grade;
-                results_[6] = PollutantName(ParticulatePollutant(p.particulate));
-                if (options_.allowMissing) {
-                    results_[7] = PrimaryPollutantText(missing);
-                }
-            } catch (const ConvertError& e) {
-                fail("", ErrorBoxText(e.message()));
-            }
-        }
-    } else if (!failed) {
-        const std::size_t per = settings.interval ? 3 : 1;
-        std::array<std::optional<std::int32_t>, 3> indices;
-        std::array<bool, 3> named{true, true, true};
-        std::array<bool, 3> upperOnly{false, false, false};
+    } else {
+        std::int32_t overall = 0;
+        std::vector<Pollutant> primary;
         try {
-            if (!p.byPrimary) {
-                for (std::size_t k = 0; k < 3 && !failed; ++k) {
-                    const std::size_t column = p.valueColumns[k];
-                    if (options_.allowMissing && IsMissingMark(record[column])) {
-                        continue;
-                    }
-                    try {
-                        indices[k] = StrToInt(record[column]);
-                    } catch (const ConvertError& e) {
-                        fail(p.header[column], ErrorBoxText(e.message()));
-                    }
-                }
-            } else {
-                std::int32_t overall = 0;
-                std::vector<Pollutant> primary;
-                try {
-                    overall = StrToInt(record[p.indexColumn]);
-                } catch (const ConvertError& e) {
-                    fail(p.header[p.indexColumn], ErrorBoxText(e.message()));
-                }
-                if (!failed) {
-                    try {
-                        primary = ParsePrimaryPollutants(record[p.primaryColumn], p.particulate);
-                    } catch (const ConvertError& e) {
-                        fail(p.header[p.primaryColumn], ErrorBoxText(e.message()));
-                    }
-                }
-                if (!failed && primary.empty() && overall > 50) {
-                    fail(p.header[p.primaryColumn],
-                         "an overall index above 50 names its primary pollutant");
-                }
-                for (std::size_t k = 0; k < 3 && !failed; ++k) {
-                    named[k] =
-                        std::find(primary.begin(), primary.end(), p.pollutants[k]) != primary.end();
-                    if (named[k] || primary.empty()) {
-                        indices[k] = overall;
-                        upperOnly[k] = !named[k];
-                    } else if (settings.interval) {
-                        // Below the overall index: at most the highest index under it.
-                        upperOnly[k] = true;
-                        IndexTexts scratch;
-                        // No index above the marker exists, so the search starts at most there.
-                        for (std::int32_t j = std::min(overall - 1, OverIndexMarker);
-                             j >= 0 && !indices[k]; --j) {
-                            if (TextsOf(p, k, j, settings, scratch).high) {
-                                indices[k] = j;
-                            }
-                        }
-                    }
-                }
-            }
-            for (std::size_t k = 0; k < 3 && !failed; ++k) {
-                std::string* cells = &results_[k * per];
-                for (std::size_t c = 0; c < per; ++c) {
-                    cells[c].clear();
-                }
-                if (!indices[k]) {
-                    continue;
-                }
-                IndexTexts scratch;
-                const IndexTexts& t = TextsOf(p, k, *indices[k], settings, scratch);
-                if (!upperOnly[k]) {
-                    cells[0] = t.concentration;
-                }
-                if (settings.interval) {
-                    if (!t.high) {
-                        fail(p.byPrimary ? p.header[p.indexColumn] : p.header[p.valueColumns[k]],
-                             "no concentration gives the index " + IntToStr(*indices[k]));
-                        break;
-                    }
-                    if (!upperOnly[k]) {
-                        cells[1] = *t.low;
-                    }
-                    cells[2] = *t.high;
-                }
-            }
+            overall = StrToInt(record[p.indexColumn]);
         } catch (const ConvertError& e) {
-            fail("", ErrorBoxText(e.message()));
+            return Fail(record, p.header[p.indexColumn], ErrorBoxText(e.message()));
+        }
+        try {
+            primary = ParsePrimaryPollutants(record[p.primaryColumn], p.particulate);
+        } catch (const ConvertError& e) {
+            return Fail(record, p.header[p.primaryColumn], ErrorBoxText(e.message()));
+        }
+        if (primary.empty() && overall > 50) {
+            return Fail(record, p.header[p.primaryColumn],
+                        "an overall index above 50 names its primary pollutant");
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            const bool named =
+                std::find(primary.begin(), primary.end(), p.pollutants[k]) != primary.end();
+            if (named || primary.empty()) {
+                indices[k] = overall;
+                upperOnly[k] = !named;
+            } else if (settings.interval) {
+                // Below the overall index: at most the highest index under it. No index above
+                // the marker exists, so the search starts at most there.
+                upperOnly[k] = true;
+                IndexTexts scratch;
+                for (std::int32_t j = std::min(overall - 1, OverIndexMarker); j >= 0 && !indices[k];
+                     --j) {
+                    if (TextsOf(p, k, j, settings, scratch).high) {
+                        indices[k] = j;
+                    }
+                }
+            }
         }
     }
 
-    if (failed && options_.strict) {
+    const std::size_t per = settings.interval ? 3 : 1;
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::string* cells = &results_[k * per];
+        for (std::size_t c = 0; c < per; ++c) {
+            cells[c].clear();
+        }
+        if (!indices[k]) {
+            continue;
+        }
+        IndexTexts scratch;
+        const IndexTexts& t = TextsOf(p, k, *indices[k], settings, scratch);
+        if (!upperOnly[k]) {
+            cells[0] = t.concentration;
+        }
+        if (!settings.interval) {
+            continue;
+        }
+        if (!t.high) {
+            return Fail(record, p.byPrimary ? p.header[p.indexColumn] : p.header[p.valueColumns[k]],
+                        "no concentration gives the index " + IntToStr(*indices[k]));
+        }
+        if (!upperOnly[k]) {
+            cells[1] = *t.low;
+        }
+        cells[2] = *t.high;
+    }
+}
+
+void BatchProcessor::OnRow(const CsvRecord& record) {
+    const Plan& p = *plan_;
+    ++rows_;
+    error_.clear();
+    rowFailed_ = false;
+    if (record.size() != p.width()) {
+        Fail(record, "",
+             "the row has " + std::to_string(record.size()) + " fields, the header " +
+                 std::to_string(p.width()));
+    } else if (!RecordIsUtf8(record)) {
+        std::size_t i = 0;
+        while (IsUtf8(record[i])) {
+            ++i;
+        }
+        Fail(record, p.header[i], "the text is not UTF-8");
+    } else if (options_.direction == Direction::Assess) {
+        AssessRow(record);
+    } else {
+        ConcentrationsRow(record);
+    }
+    if (rowFailed_ && options_.strict) {
         throw StrictStop();
     }
+
     const std::size_t width = p.width();
     for (std::size_t i = 0; i < width; ++i) {
         writer_.Field(i < record.size() ? record[i] : std::string_view());
     }
     for (const std::string& r : results_) {
-        writer_.Field(failed ? std::string_view() : std::string_view(r));
+        writer_.Field(rowFailed_ ? std::string_view() : std::string_view(r));
     }
     writer_.Field(error_);
     // Cells past the header's width follow the results, so nothing of the row is lost.

@@ -60,6 +60,8 @@ public:
 private:
     void OnHeader(const CsvRecord& record);
     void OnRow(const CsvRecord& record);
+    void AssessRow(const CsvRecord& record);
+    void ConcentrationsRow(const CsvRecord& record);
     void Fail(const CsvRecord& record, std::string_view column, std::string_view message);
 
     BatchOptions options_;
@@ -69,6 +71,7 @@ private:
     bool headerSeen_ = false;
     std::uint64_t rows_ = 0;
     std::uint64_t failed_ = 0;
+    bool rowFailed_ = false;
     std::string error_;                // the current row's error column
     std::vector<std::string> results_; // the current row's result cells, reused
 };
