@@ -6,6 +6,7 @@
 #include "IndexTable.h"
 #include "Interval.h"
 #include "NumberText.h"
+#include "Readings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,80 @@ TEST(Batch, AssessFindsItsColumnsByHeader) {
          "0.001,0.001,0.9,0.6,1,1,500,500,PM10,空气质量为重污染,PM10,\n",
          ""},
     });
+}
+
+std::string Lowered(Pollutant p) {
+    std::string name(PollutantName(p));
+    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    return name;
+}
+
+// The same readings as one file per direction and table: every row as the windows give it.
+TEST(Batch, FilesGiveTheWindowsResults) {
+    for (const Particulate particulate : Tables) {
+        const auto pollutants = ReportedPollutants(particulate);
+        SCOPED_TRACE(Lowered(pollutants[2]));
+        std::string input = "so2,no2," + Lowered(pollutants[2]) + "\n";
+        for (const auto& reading : ConcentrationReadings) {
+            input += reading.second[0] + "," + reading.second[1] + "," + reading.second[2] + "\n";
+        }
+        const Outcome assessed = RunCli({"assess"}, input);
+        EXPECT_EQ(assessed.status, 1);
+        const Rows a = Parse(assessed.out);
+        ASSERT_EQ(a.size(), ConcentrationReadings.size() + 1);
+        for (std::size_t r = 0; r < ConcentrationReadings.size(); ++r) {
+            const Texts& texts = ConcentrationReadings[r].second;
+            SCOPED_TRACE(ConcentrationReadings[r].first);
+            const auto& row = a[r + 1];
+            IndexReport report;
+            try {
+                AssessIndexFor(particulate, texts[0], texts[1], texts[2], ".", report);
+            } catch (const ConvertError& e) {
+                std::size_t k = 0;
+                for (; k < 3; ++k) {
+                    try {
+                        SubIndexOfText(pollutants[k], texts[k], ".");
+                    } catch (const ConvertError&) {
+                        break;
+                    }
+                }
+                EXPECT_EQ(row.back(), a[0][k] + ": " + ErrorBoxText(e.message()));
+                continue;
+            }
+            EXPECT_EQ(row[3], report.Label9);
+            EXPECT_EQ(row[4], report.Label10);
+            EXPECT_EQ(row[5], report.Label11);
+            EXPECT_EQ("空气污染指数为" + row[6], report.Label12);
+            EXPECT_EQ(row[7].empty() ? "" : "首要污染物为" + row[7], report.Label14);
+            EXPECT_EQ(row[8], report.Label13);
+            EXPECT_EQ(row.back(), "");
+        }
+
+        input = "so2_index,no2_index," + Lowered(pollutants[2]) + "_index\n";
+        for (const auto& reading : IndexReadings) {
+            input += reading.second[0] + "," + reading.second[1] + "," + reading.second[2] + "\n";
+        }
+        const Outcome back = RunCli({"concentrations"}, input);
+        EXPECT_EQ(back.status, 1);
+        const Rows b = Parse(back.out);
+        ASSERT_EQ(b.size(), IndexReadings.size() + 1);
+        for (std::size_t r = 0; r < IndexReadings.size(); ++r) {
+            const Texts& texts = IndexReadings[r].second;
+            SCOPED_TRACE(IndexReadings[r].first);
+            const auto& row = b[r + 1];
+            ConcentrationReport report;
+            try {
+                RequestConcentrationsFor(particulate, texts[0], texts[1], texts[2], ".", report);
+            } catch (const ConvertError& e) {
+                EXPECT_NE(row.back().find(ErrorBoxText(e.message())), std::string::npos);
+                continue;
+            }
+            EXPECT_EQ(row[3], report.Label9);
+            EXPECT_EQ(row[4], report.Label10);
+            EXPECT_EQ(row[5], report.Label11);
+            EXPECT_EQ(row.back(), "");
+        }
+    }
 }
 
 TEST(Batch, HeaderAndFileFaultsExitWithTwo) {
