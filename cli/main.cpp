@@ -34,7 +34,7 @@ const char* const Description =
     "without them a CSV file with a header row is read and written back with the results "
     "appended. Numbers use \".\" whatever the locale.";
 
-const char* const Footer = R"(Files:
+const char* const Footer = R"(CSV files:
   assess finds its columns by header: so2, no2, tsp or pm10 in any case, or the
   Chinese names. concentrations takes three index columns (so2, no2, tsp or pm10,
   alone or followed by _index) or an overall index column (index, aqi, api or the
@@ -228,6 +228,7 @@ int main(int argc, char** argv) {
     app.name("halvent-cli");
     app.set_version_flag("--version", "halvent-cli " HALVENT_VERSION);
     app.footer(Footer);
+    app.get_formatter()->column_width(32);
     app.require_subcommand(1);
 
     std::string format = "text";
