@@ -89,10 +89,10 @@ void PrintError(const std::string& text) {
 // "\r12% 34567 rows" on a terminal, for a regular file, from the first second on.
 class Progress {
 public:
-    Progress(int fd, bool enabled) {
+    explicit Progress(int fd) {
         struct stat st {};
-        enabled_ = enabled && ::isatty(STDERR_FILENO) && ::fstat(fd, &st) == 0 &&
-                   S_ISREG(st.st_mode) && st.st_size > 0;
+        enabled_ = ::isatty(STDERR_FILENO) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                   st.st_size > 0;
         size_ = enabled_ ? static_cast<double>(st.st_size) : 0;
         start_ = last_ = Clock::now();
     }
@@ -185,7 +185,7 @@ int RunBatch(BatchRun& run) {
     if (run.bom) {
         writer.Raw("\xEF\xBB\xBF");
     }
-    Progress progress(fd, true);
+    Progress progress(fd);
     BatchProcessor processor(run.options, writer, [&](std::string_view line) {
         progress.Clear();
         PrintError(std::string(line));
