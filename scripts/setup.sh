@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
+    libcli11-dev nlohmann-json3-dev libcsv-dev help2man
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-wqy-microhei locales
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
-        googletest libgtest-dev libbenchmark-dev
+        googletest libgtest-dev libbenchmark-dev bash-completion
         clang libclang-rt-14-dev
         xvfb xauth imagemagick xdotool
         desktop-file-utils appstream
