@@ -3,21 +3,14 @@
 #include "IndexTable.h"
 #include "NumberText.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 
 namespace halvent {
 
 namespace {
-
-// One row per grade, tested from the lowest up: the last row whose lower bound the overall
-// index exceeds wins. Colour, health effects and measures repeat across the two 101-200 rows.
-struct Band {
-    std::int32_t above; // the row applies when the overall index is greater than this
-    const char* grade;
-    Rgb colour;
-    const char* health;
-    const char* measures;
-};
 
 constexpr Rgb Blue{0, 0, 255};
 constexpr Rgb DarkGreen{0, 64, 0};
@@ -25,10 +18,12 @@ constexpr Rgb LightYellow{255, 255, 128};
 constexpr Rgb Orange{255, 128, 0};
 constexpr Rgb Rose{255, 0, 128};
 
-constexpr const char* NormalActivity = "可正常活动";
-constexpr const char* SlightHealth = "易感人群症状有轻度加剧，健康人群出现刺激症状";
-constexpr const char* SlightMeasures = "心脏病和呼吸系统疾病患者应减少体力消耗和户外活动";
+constexpr std::string_view NormalActivity = "可正常活动";
+constexpr std::string_view SlightHealth = "易感人群症状有轻度加剧，健康人群出现刺激症状";
+constexpr std::string_view SlightMeasures = "心脏病和呼吸系统疾病患者应减少体力消耗和户外活动";
 
+// One row per grade, tested from the lowest up: the last row whose lower bound the overall
+// index exceeds wins. Colour, health effects and measures repeat across the two 101-200 rows.
 constexpr std::array<Band, 6> Bands{{
     {-1, "空气质量为优", Blue, NormalActivity, NormalActivity},
     {50, "空气质量为良", DarkGreen, NormalActivity, NormalActivity},
@@ -41,89 +36,169 @@ constexpr std::array<Band, 6> Bands{{
      "老年人和病人应当留在室内，避免体力消耗，一般人群应避免户外活动"},
 }};
 
-const char* PrimaryPollutantName(int code) {
-    switch (code) {
-    case 1:
-        return "SO2";
-    case 2:
-        return "NO2";
-    case 3:
-        return "TSP";
-    case 12:
-        return "SO2、NO2";
-    case 13:
-        return "SO2、TSP";
-    case 23:
-        return "NO2、TSP";
-    default:
-        return "SO2、NO2、TSP";
-    }
-}
+// At or below this overall index no pollutant is named.
+constexpr std::int32_t UnnamedUpTo = 50;
 
-std::int32_t SubIndex(Pollutant p, std::string_view text, std::string_view separator) {
-    return ConcentrationToIndex(p, NarrowToDouble(StrToFloat(text, separator)));
+constexpr std::string_view ListSeparator = "、";
+
+// "'<text>' is not a valid primary pollutant list: " and the reason, from its parts.
+[[noreturn]] void FailPrimary(std::string_view text, std::initializer_list<std::string_view> why) {
+    std::string message = "'";
+    message.append(text).append("' is not a valid primary pollutant list: ");
+    for (std::string_view part : why) {
+        message.append(part);
+    }
+    throw ConvertError(message);
 }
 
 } // namespace
 
-void AssessIndex(std::string_view so2, std::string_view no2, std::string_view tsp,
-                 std::string_view separator, IndexReport& report) {
-    report.Label6 = so2;
-    report.Label7 = no2;
-    report.Label8 = tsp;
-    report.Label9 = IntToStr(SubIndex(Pollutant::SO2, so2, separator));
-    report.Label10 = IntToStr(SubIndex(Pollutant::NO2, no2, separator));
-    report.Label11 = IntToStr(SubIndex(Pollutant::TSP, tsp, separator));
-
-    // The sub-indices are taken back from the texts just written, as the dialog shows them.
-    const std::int32_t s = StrToInt(report.Label9);
-    const std::int32_t n = StrToInt(report.Label10);
-    const std::int32_t t = StrToInt(report.Label11);
-
-    // Ties name every pollutant that reaches the overall index, in SO2, NO2, TSP order.
-    std::int32_t b = 0;
-    int p = 0;
-    if (s == n) {
-        b = s;
-        p = 12;
-    } else if (s > n) {
-        b = s;
-        p = 1;
-    } else {
-        b = n;
-        p = 2;
-    }
-    if (b == t) {
-        p = p * 10 + 3;
-    }
-    if (b < t) {
-        b = t;
-        p = 3;
-    }
-
-    report.Label14.clear();
-    if (b > 50) {
-        report.Label14 = std::string("首要污染物为") + PrimaryPollutantName(p);
-    }
-    report.Label12 = "空气污染指数为" + IntToStr(b);
+const Band& BandOf(std::int32_t overall) {
+    const Band* found = &Bands.front();
     for (const Band& band : Bands) {
-        if (b > band.above) {
-            report.Label13 = band.grade;
-            report.Label15 = band.colour;
-            report.Label16 = band.health;
-            report.Label17 = band.measures;
+        if (overall > band.above) {
+            found = &band;
         }
     }
+    return *found;
+}
+
+Assessment Assess(const SubIndices& subIndices, Particulate particulate) {
+    std::optional<std::int32_t> overall;
+    for (const auto& sub : subIndices) {
+        if (sub && (!overall || *sub > *overall)) {
+            overall = sub;
+        }
+    }
+    if (!overall) {
+        throw ConvertError("No sub-index to assess");
+    }
+
+    Assessment result{subIndices, *overall, {}, {}, &BandOf(*overall)};
+    // Ties name every pollutant that reaches the overall index, in the reported order.
+    if (*overall > UnnamedUpTo) {
+        const auto pollutants = ReportedPollutants(particulate);
+        for (std::size_t k = 0; k < pollutants.size(); ++k) {
+            if (subIndices[k] == overall) {
+                result.primary.push_back(pollutants[k]);
+            }
+        }
+    }
+    result.primaryText = PrimaryPollutantText(result.primary);
+    return result;
+}
+
+std::int32_t SubIndexOfText(Pollutant p, std::string_view text, std::string_view separator) {
+    return ConcentrationToIndex(p, NarrowToDouble(StrToFloat(text, separator)));
+}
+
+std::string PrimaryPollutantText(const std::vector<Pollutant>& pollutants) {
+    std::string text;
+    for (Pollutant p : pollutants) {
+        if (!text.empty()) {
+            text += ListSeparator;
+        }
+        text += PollutantName(p);
+    }
+    return text;
+}
+
+std::vector<Pollutant> ParsePrimaryPollutants(std::string_view text, Particulate particulate) {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty() || trimmed == "—" || trimmed == "-" || trimmed == "无") {
+        return {};
+    }
+    const auto reported = ReportedPollutants(particulate);
+    std::array<bool, 3> named{};
+    std::string_view rest = trimmed;
+    while (true) {
+        // The earliest of the accepted separators ends this name.
+        std::size_t end = rest.size();
+        std::size_t width = 0;
+        for (std::string_view separator : {ListSeparator, std::string_view("，"),
+                                           std::string_view(","), std::string_view("/")}) {
+            const std::size_t at = rest.find(separator);
+            if (at < end) {
+                end = at;
+                width = separator.size();
+            }
+        }
+        const std::string_view name = rest.substr(0, end);
+        const auto pollutant = FindPollutant(name);
+        if (!pollutant) {
+            FailPrimary(text, {"'", TrimBlanks(name), "' is not a pollutant"});
+        }
+        const auto at = std::find(reported.begin(), reported.end(), *pollutant);
+        if (at == reported.end()) {
+            FailPrimary(text, {PollutantName(*pollutant), " is not in the ",
+                               PollutantName(ParticulatePollutant(particulate)), " table"});
+        }
+        bool& seen = named[static_cast<std::size_t>(at - reported.begin())];
+        if (seen) {
+            FailPrimary(text, {PollutantName(*pollutant), " is named twice"});
+        }
+        seen = true;
+        if (width == 0) {
+            break;
+        }
+        rest.remove_prefix(end + width);
+    }
+    std::vector<Pollutant> result;
+    for (std::size_t k = 0; k < reported.size(); ++k) {
+        if (named[k]) {
+            result.push_back(reported[k]);
+        }
+    }
+    return result;
+}
+
+void AssessIndexFor(Particulate particulate, std::string_view so2, std::string_view no2,
+                    std::string_view particulateText, std::string_view separator,
+                    IndexReport& report) {
+    const auto pollutants = ReportedPollutants(particulate);
+    report.Label6 = so2;
+    report.Label7 = no2;
+    report.Label8 = particulateText;
+    report.Label9 = IntToStr(SubIndexOfText(pollutants[0], so2, separator));
+    report.Label10 = IntToStr(SubIndexOfText(pollutants[1], no2, separator));
+    report.Label11 = IntToStr(SubIndexOfText(pollutants[2], particulateText, separator));
+
+    // The sub-indices are taken back from the texts just written, as the dialog shows them.
+    const Assessment a = Assess(
+        {StrToInt(report.Label9), StrToInt(report.Label10), StrToInt(report.Label11)}, particulate);
+
+    report.Label14.clear();
+    if (!a.primary.empty()) {
+        report.Label14 = "首要污染物为" + a.primaryText;
+    }
+    report.Label12 = "空气污染指数为" + IntToStr(a.overall);
+    report.Label13 = a.band->grade;
+    report.Label15 = a.band->colour;
+    report.Label16 = a.band->health;
+    report.Label17 = a.band->measures;
+}
+
+void AssessIndex(std::string_view so2, std::string_view no2, std::string_view tsp,
+                 std::string_view separator, IndexReport& report) {
+    AssessIndexFor(Particulate::TSP, so2, no2, tsp, separator, report);
+}
+
+void RequestConcentrationsFor(Particulate particulate, std::string_view so2, std::string_view no2,
+                              std::string_view particulateText, std::string_view separator,
+                              ConcentrationReport& report) {
+    const auto pollutants = ReportedPollutants(particulate);
+    report.Label6 = so2;
+    report.Label7 = no2;
+    report.Label8 = particulateText;
+    report.Label9 = FloatToStr(IndexToConcentration(pollutants[0], StrToInt(so2)), separator);
+    report.Label10 = FloatToStr(IndexToConcentration(pollutants[1], StrToInt(no2)), separator);
+    report.Label11 =
+        FloatToStr(IndexToConcentration(pollutants[2], StrToInt(particulateText)), separator);
 }
 
 void RequestConcentrations(std::string_view so2, std::string_view no2, std::string_view tsp,
                            std::string_view separator, ConcentrationReport& report) {
-    report.Label6 = so2;
-    report.Label7 = no2;
-    report.Label8 = tsp;
-    report.Label9 = FloatToStr(IndexToSO2(StrToInt(so2)), separator);
-    report.Label10 = FloatToStr(IndexToNO2(StrToInt(no2)), separator);
-    report.Label11 = FloatToStr(IndexToTSP(StrToInt(tsp)), separator);
+    RequestConcentrationsFor(Particulate::TSP, so2, no2, tsp, separator, report);
 }
 
 std::string ScrollPositionText(std::int32_t position, std::int32_t divisor,

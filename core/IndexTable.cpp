@@ -1,5 +1,6 @@
 #include "IndexTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -7,10 +8,11 @@ namespace halvent {
 
 const std::array<double, 6> IndexLimits{50.0, 100.0, 200.0, 300.0, 400.0, 500.0};
 
-const std::array<std::array<double, 6>, 3> ConcentrationLimits{{
+const std::array<std::array<double, 6>, 4> ConcentrationLimits{{
     {0.05, 0.15, 0.8, 1.6, 2.1, 2.62},     // SO2
     {0.08, 0.12, 0.28, 0.565, 0.75, 0.94}, // NO2
     {0.12, 0.3, 0.5, 0.625, 0.875, 1.0},   // TSP
+    {0.05, 0.15, 0.35, 0.42, 0.5, 0.6},    // PM10
 }};
 
 namespace {
@@ -23,7 +25,57 @@ const std::array<double, 6>& Row(Pollutant p) {
     return ConcentrationLimits[static_cast<std::size_t>(p)];
 }
 
+struct Names {
+    std::string_view english;
+    std::string_view chinese;
+};
+
+constexpr std::array<Names, 4> PollutantNames{{
+    {"SO2", "二氧化硫"},
+    {"NO2", "二氧化氮"},
+    {"TSP", "总悬浮颗粒物"},
+    {"PM10", "可吸入颗粒物"},
+}};
+
+const Names& NamesOf(Pollutant p) {
+    return PollutantNames[static_cast<std::size_t>(p)];
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 } // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string_view PollutantName(Pollutant p) {
+    return NamesOf(p).english;
+}
+
+std::string_view PollutantChineseName(Pollutant p) {
+    return NamesOf(p).chinese;
+}
+
+std::optional<Pollutant> FindPollutant(std::string_view name) {
+    name = TrimBlanks(name);
+    for (Pollutant p : TabledPollutants) {
+        if (EqualIgnoringAsciiCase(name, NamesOf(p).english) || name == NamesOf(p).chinese) {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
 
 std::int32_t ConcentrationToIndex(Pollutant p, double c) {
     const auto& C = Row(p);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace halvent {
@@ -49,60 +50,96 @@ constexpr std::int64_t ExponentCap = 1'000'000'000;
 constexpr std::int64_t OverflowMagnitude = 4933;
 constexpr std::int64_t UnderflowMagnitude = -4952;
 
+// The most zeros a shifted text is padded with before it is written with an exponent.
+constexpr std::int64_t MaxShiftPadding = 20;
+
+// A text of the real grammar taken apart; views into the text.
+struct RealParts {
+    bool negative = false;
+    std::string_view whole;    // digits before the separator
+    bool point = false;        // the separator was typed
+    std::string_view fraction; // digits after it
+    std::string_view exponent; // from the letter on ("e-12"), empty when none was typed
+};
+
+std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && IsDigit(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+std::optional<RealParts> SplitReal(std::string_view text, std::string_view separator) {
+    RealParts parts;
+    std::size_t pos = SkipBlanks(text, 0);
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        parts.negative = text[pos] == '-';
+        ++pos;
+    }
+    std::size_t end = SkipDigits(text, pos);
+    parts.whole = text.substr(pos, end - pos);
+    pos = end;
+    if (!separator.empty() && text.substr(pos).starts_with(separator)) {
+        parts.point = true;
+        pos += separator.size();
+        end = SkipDigits(text, pos);
+        parts.fraction = text.substr(pos, end - pos);
+        pos = end;
+    }
+    if (parts.whole.empty() && !parts.point) {
+        return std::nullopt;
+    }
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        const std::size_t letter = pos++;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            ++pos;
+        }
+        pos = SkipDigits(text, pos);
+        parts.exponent = text.substr(letter, pos - letter);
+    }
+    if (SkipBlanks(text, pos) != text.size()) {
+        return std::nullopt;
+    }
+    return parts;
+}
+
 } // namespace
 
 long double StrToFloat(std::string_view text, std::string_view separator) {
-    std::size_t pos = SkipBlanks(text, 0);
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
+    const std::optional<RealParts> parts = SplitReal(text, separator);
+    if (!parts) {
+        FailFloat(text);
     }
+    const bool negative = parts->negative;
 
     // Significant digits without leading zeros; `scale` is the power of ten of the last one.
     std::string digits;
     std::int64_t scale = 0;
-    bool sawMantissa = false;
-    while (pos < text.size() && IsDigit(text[pos])) {
-        sawMantissa = true;
-        if (!digits.empty() || text[pos] != '0') {
-            digits += text[pos];
-        }
-        ++pos;
-    }
-    if (!separator.empty() && text.substr(pos).starts_with(separator)) {
-        sawMantissa = true;
-        pos += separator.size();
-        while (pos < text.size() && IsDigit(text[pos])) {
-            if (!digits.empty() || text[pos] != '0') {
-                digits += text[pos];
-            }
-            --scale;
-            ++pos;
+    for (char c : parts->whole) {
+        if (!digits.empty() || c != '0') {
+            digits += c;
         }
     }
-    if (!sawMantissa) {
-        FailFloat(text);
+    for (char c : parts->fraction) {
+        if (!digits.empty() || c != '0') {
+            digits += c;
+        }
+        --scale;
     }
 
     std::int64_t exponent = 0;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        ++pos;
-        bool negativeExponent = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            negativeExponent = text[pos] == '-';
-            ++pos;
+    if (!parts->exponent.empty()) {
+        std::string_view rest = parts->exponent.substr(1);
+        const bool negativeExponent = rest.starts_with('-');
+        if (rest.starts_with('+') || rest.starts_with('-')) {
+            rest.remove_prefix(1);
         }
-        while (pos < text.size() && IsDigit(text[pos])) {
-            exponent = std::min(exponent * 10 + (text[pos] - '0'), ExponentCap);
-            ++pos;
+        for (char c : rest) {
+            exponent = std::min(exponent * 10 + (c - '0'), ExponentCap);
         }
         if (negativeExponent) {
             exponent = -exponent;
         }
-    }
-    if (SkipBlanks(text, pos) != text.size()) {
-        FailFloat(text);
     }
 
     const long double zero = negative ? -0.0L : 0.0L;
@@ -216,16 +253,20 @@ std::string FloatToStr(long double value, std::string_view separator) {
     digits += scientific.substr(2, e - 2);
     int exponent = 0;
     std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), result.ptr, exponent);
-    while (digits.size() > 1 && digits.back() == '0') {
-        digits.pop_back();
-    }
+    return DecimalText(value < 0, digits, exponent, separator);
+}
 
-    std::string text = value < 0 ? "-" : "";
+std::string DecimalText(bool negative, std::string_view digits, int exponent,
+                        std::string_view separator) {
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.remove_suffix(1);
+    }
+    std::string text = negative ? "-" : "";
     const int integerDigits = exponent + 1;
     if (integerDigits > 15 || integerDigits < -3) {
         text += digits[0];
         if (digits.size() > 1) {
-            text.append(separator).append(digits, 1);
+            text.append(separator).append(digits.substr(1));
         }
         text += 'E';
         text += std::to_string(exponent);
@@ -237,10 +278,79 @@ std::string FloatToStr(long double value, std::string_view separator) {
         if (digits.size() <= whole) {
             text.append(digits).append(whole - digits.size(), '0');
         } else {
-            text.append(digits, 0, whole).append(separator).append(digits, whole);
+            text.append(digits.substr(0, whole)).append(separator).append(digits.substr(whole));
         }
     }
     return text;
+}
+
+std::string ShiftDecimalPoint(std::string_view text, int places, std::string_view separator) {
+    const std::optional<RealParts> parts = SplitReal(text, separator);
+    if (!parts) {
+        return std::string(text);
+    }
+    try {
+        StrToFloat(text, separator);
+    } catch (const ConvertError&) {
+        return std::string(text);
+    }
+
+    std::string shifted = parts->negative ? "-" : "";
+    // The mantissa as typed, for the exponent form.
+    const auto withExponent = [&](std::int64_t exponent, std::string_view letter) {
+        shifted.append(parts->whole);
+        if (parts->point) {
+            shifted.append(separator).append(parts->fraction);
+        }
+        return shifted.append(letter).append(std::to_string(exponent));
+    };
+
+    if (!parts->exponent.empty()) {
+        std::string_view digits = parts->exponent.substr(1);
+        const bool negativeExponent = digits.starts_with('-');
+        if (digits.starts_with('+') || digits.starts_with('-')) {
+            digits.remove_prefix(1);
+        }
+        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+        // Beyond 18 digits the value read is zero whatever the shift (larger ones overflow and
+        // were rejected above), and so is the value meant.
+        if (digits.size() > 18) {
+            return std::string(text);
+        }
+        std::int64_t exponent = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        return withExponent((negativeExponent ? -exponent : exponent) + places,
+                            parts->exponent.substr(0, 1));
+    }
+
+    // Move the point inside the digits, padding with zeros; a long run of zeros is written as an
+    // exponent instead.
+    const std::string_view whole = parts->whole;
+    const std::string_view fraction = parts->fraction;
+    const std::int64_t point = static_cast<std::int64_t>(whole.size()) + places;
+    const std::int64_t count = static_cast<std::int64_t>(whole.size() + fraction.size());
+    const std::int64_t padding = point < 0 ? -point : std::max<std::int64_t>(point - count, 0);
+    // Without a separator there is no point to move.
+    if (padding > MaxShiftPadding || separator.empty()) {
+        return withExponent(places, "e");
+    }
+    std::string digits(static_cast<std::size_t>(point < 0 ? padding : 0), '0');
+    digits.append(whole).append(fraction).append(static_cast<std::size_t>(point < 0 ? 0 : padding),
+                                                 '0');
+    const std::size_t split = static_cast<std::size_t>(std::max<std::int64_t>(point, 0));
+    std::string_view integer = std::string_view(digits).substr(0, split);
+    std::string_view decimals = std::string_view(digits).substr(split);
+    integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size()));
+    decimals.remove_suffix(decimals.size() -
+                           std::min(decimals.find_last_not_of('0') + 1, decimals.size()));
+    if (integer.empty()) {
+        shifted += '0';
+    }
+    shifted.append(integer);
+    if (!decimals.empty()) {
+        shifted.append(separator).append(decimals);
+    }
+    return shifted;
 }
 
 std::string IntToStr(std::int32_t value) {

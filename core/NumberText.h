@@ -20,23 +20,55 @@ private:
     std::string message_;
 };
 
-// Texts are UTF-8. The decimal separator is the caller's (the user's locale); nothing here
-// depends on the process's C locale.
+// The number texts. Texts are bytes (UTF-8); the decimal separator is the caller's (the user's
+// locale, or "." for scripts) and nothing here depends on the process's C locale. Only the ASCII
+// space counts as a blank.
+//
+// Real, as StrToFloat reads it:
+//     blank* [+-]? ( digit+ [sep digit*] | sep digit* ) [ (e|E) [+-]? digit* ] blank*
+//   - sep is the caller's separator, of any length; the other one is not a separator.
+//   - digits are ASCII 0-9; there must be a digit or the separator: "." and "-." read 0,
+//     "3." and ".25" are fine. The exponent's digits may be missing: "1e" and "1E+" read 1.
+//   - nothing between the sign and the digits, nothing inside the number, no "inf" or "nan",
+//     no hex, no group separators, no other blanks (tab, no-break space) and no other digits.
+//   - any number of digits, read exactly to the nearest 80-bit value (ties to even); exponents
+//     beyond a billion are held there. A value beyond the 80-bit range (about 1.19e4932) is an
+//     error; below it the value is zero, subnormals are kept; "-0" reads as negative zero.
+//   - errors: "'<text>' is not a valid floating point value", with the text as typed.
+// Integer, as StrToInt reads it:
+//     blank* [+-]? digit+            within -2147483648 ... 2147483647
+//     blank* ($|x|X|0x|0X) hex{1,8}  either case, taken as a 32-bit pattern ("$FFFFFFFF" is -1)
+//   - no blank after the number, no sign before a hex prefix.
+//   - errors: "'<text>' is not a valid integer value", with the text as typed.
 
-// Reads the full grammar (blanks, sign, digits, separator, exponent) to the nearest 80-bit value.
+// Reads the real grammar to the nearest 80-bit value.
 // Throws ConvertError "'<text>' is not a valid floating point value".
 long double StrToFloat(std::string_view text, std::string_view separator);
 
 // Rounds to double; a finite value beyond the double range throws "Floating point overflow".
 double NarrowToDouble(long double value);
 
-// Signed decimal or unsigned 1..8 hex digits ($, x, X, 0x, 0X) as a 32-bit pattern.
-// Throws ConvertError "'<text>' is not a valid integer value".
+// Reads the integer grammar. Throws ConvertError "'<text>' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
 
 // 15 significant digits, general format: positional for exponents -4..15, else d.dddE[-]x.
 std::string FloatToStr(long double value, std::string_view separator);
 
+// Significant digits (at least one, the first not zero) whose first digit stands for
+// 10^exponent, laid out as FloatToStr lays them out; trailing zeros are dropped.
+std::string DecimalText(bool negative, std::string_view digits, int exponent,
+                        std::string_view separator);
+
 std::string IntToStr(std::int32_t value);
+
+// Moves the decimal point of a real text by `places` (negative: to the left), rewriting the
+// digits and never computing: "120", -3 gives "0.12", so it reads to exactly what "0.12" does.
+// Blanks and a "+" are dropped, a "-" kept. Without an exponent the point moves inside the
+// digits, leading zeros of the whole part and trailing zeros of the fraction go ("1.6", +3 gives
+// "1600"); when more than 20 zeros would be added, the typed digits get an exponent instead
+// ("5", 30 gives "5e30"). With an exponent only the exponent changes ("1.2e2", -3 gives
+// "1.2e-1"). A text StrToFloat rejects comes back unchanged, so its error quotes it as typed;
+// a shifted text may still overflow when read, and its error then quotes the shifted text.
+std::string ShiftDecimalPoint(std::string_view text, int places, std::string_view separator);
 
 } // namespace halvent

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
+    libcli11-dev nlohmann-json3-dev libcsv-dev help2man
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-wqy-microhei locales
 )

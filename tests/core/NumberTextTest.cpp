@@ -1,9 +1,11 @@
 #include "NumberText.h"
 
 #include <cfloat>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace halvent {
@@ -214,6 +216,103 @@ TEST(NumberTexts, IgnoreTheCLibraryLocale) {
     }());
     EXPECT_EQ(ErrorOf([] { StrToFloat("0,5", "."); }), FloatError("0,5"));
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(ShiftDecimalPoint, MovesThePointInTheText) {
+    struct Case {
+        const char* text;
+        int places;
+        const char* separator;
+        const char* shifted;
+    };
+    const Case cases[] = {
+        {"120", -3, ".", "0.12"},
+        {"1.6", 3, ".", "1600"},
+        {"0.12", 3, ".", "120"},
+        {" +0.050 ", 3, ".", "50"},
+        {"-1.5", -1, ".", "-0.15"},
+        {"007", 1, ".", "70"},
+        {".", 3, ".", "0"},
+        {"-.", 3, ".", "-0"},
+        {"3.", -1, ".", "0.3"},
+        {"12.5", 0, ".", "12.5"},
+        {"0,12", 3, ",", "120"},
+        {"1.2e2", -3, ".", "1.2e-1"},
+        {"1.2E+5", 2, ".", "1.2E7"},
+        {"1e", -3, ".", "1e-3"},
+        {" -,5e01 ", -3, ",", "-,5e-2"},
+        {"5", 20, ".", "500000000000000000000"},
+        {"5", 21, ".", "5e21"},
+        {"0.5", -21, ".", "0.0000000000000000000005"},
+        {"0.5", -22, ".", "0.5e-22"},
+        {"12", -1, "", "12e-1"},
+        {"1", INT_MAX, ".", "1e2147483647"},
+        {"1.5", INT_MIN, ".", "1.5e-2147483648"},
+        {"2e-999999999999999999", INT_MAX, ".", "2e-999999997852516352"},
+        // The value is zero whatever the shift.
+        {"1e-99999999999999999999", 5, ".", "1e-99999999999999999999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShiftDecimalPoint(c.text, c.places, c.separator), c.shifted)
+            << c.text << " by " << c.places;
+    }
+}
+
+TEST(ShiftDecimalPoint, RejectedTextsComeBackAsTyped) {
+    for (const char* text : {"", " ", "abc", "1,5", "1.2.3", "1e99999", "0x10", "- 1", "1e5."}) {
+        EXPECT_EQ(ShiftDecimalPoint(text, -3, "."), text);
+    }
+}
+
+TEST(ShiftDecimalPoint, MicrogramsReadExactlyAsMilligrams) {
+    EXPECT_EQ(StrToFloat(ShiftDecimalPoint("120", -3, "."), "."), StrToFloat("0.12", "."));
+    EXPECT_EQ(StrToFloat(ShiftDecimalPoint("0.12", 3, "."), "."), StrToFloat("120", "."));
+    // Dividing would not do: 0.12 ug/m3 read and divided by 1000 misses the reading of
+    // "0.00012" by a bit.
+    EXPECT_EQ(ShiftDecimalPoint("0.12", -3, "."), "0.00012");
+    EXPECT_NE(NarrowToDouble(StrToFloat("0.12", ".")) / 1000,
+              NarrowToDouble(StrToFloat("0.00012", ".")));
+}
+
+// Random texts, shifted, read to exactly what the same digits read with the point moved by
+// writing the exponent: digits D with f fraction digits and exponent x stand for D e(x - f).
+TEST(ShiftDecimalPoint, ReadsToTheScaledValueOverRandomTexts) {
+    std::mt19937 random(14);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string whole, fraction;
+        for (int k = pick(0, 12); k > 0; --k) {
+            whole += static_cast<char>('0' + pick(0, 9));
+        }
+        for (int k = pick(whole.empty() ? 1 : 0, 12); k > 0; --k) {
+            fraction += static_cast<char>('0' + pick(0, 9));
+        }
+        const bool negative = pick(0, 1) == 1;
+        const bool point = !fraction.empty() || pick(0, 1) == 1;
+        const bool hasExponent = pick(0, 3) == 0;
+        const int exponent = hasExponent ? pick(-400, 400) : 0;
+        const int places = pick(-40, 40);
+        const char* separator = pick(0, 1) == 1 ? "," : ".";
+
+        std::string text = negative ? "-" : "";
+        text += whole;
+        if (point) {
+            text.append(separator).append(fraction);
+        }
+        if (hasExponent) {
+            text.append("e").append(std::to_string(exponent));
+        }
+        std::string scaled = negative ? "-" : "";
+        scaled.append(whole).append(fraction).append("e").append(
+            std::to_string(exponent - static_cast<int>(fraction.size()) + places));
+        const std::string shifted = ShiftDecimalPoint(text, places, separator);
+        const long double expected = StrToFloat(scaled, separator);
+        const long double value = StrToFloat(shifted, separator);
+        ASSERT_EQ(value, expected) << text << " by " << places << " gave " << shifted;
+        ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
 }
 
 } // namespace
