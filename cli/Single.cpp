@@ -1,15 +1,17 @@
 #include "Single.h"
 
 #include "Assessment.h"
-#include "IndexTable.h"
+#include "IndexTexts.h"
+#include "NumberText.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace halvent::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> Names{"SO2", "NO2", "TSP"};
+using Json = nlohmann::ordered_json;
 
 std::string ColourText(const Rgb& colour) {
     char text[8];
@@ -17,42 +19,153 @@ std::string ColourText(const Rgb& colour) {
     return text;
 }
 
+std::string UnitName(const Settings& settings) {
+    return settings.microgram ? "µg/m3" : "mg/m3";
+}
+
+std::string Dump(const Json& json) {
+    // Inputs are echoed as typed; a byte that is not UTF-8 shows as U+FFFD rather than failing.
+    return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+}
+
 } // namespace
 
 std::string AssessReading(const std::array<std::string, 3>& concentrations,
-                          const SingleOptions& options) {
-    IndexReport r;
-    AssessIndex(concentrations[0], concentrations[1], concentrations[2], options.separator, r);
-    const std::array<const std::string*, 3> subIndices{&r.Label9, &r.Label10, &r.Label11};
-    std::string out;
-    for (std::size_t k = 0; k < 3; ++k) {
-        out.append("浓度(mg/m3) ").append(Names[k]).append(": ").append(concentrations[k]) += '\n';
+                          const Settings& settings, Format format) {
+    const Particulate particulate = settings.particulate.value_or(Particulate::TSP);
+    const auto pollutants = ReportedPollutants(particulate);
+    std::array<std::string, 3> texts = concentrations;
+    if (settings.microgram) {
+        for (std::string& text : texts) {
+            text = ShiftDecimalPoint(text, -3, settings.separator);
+        }
     }
-    for (std::size_t k = 0; k < 3; ++k) {
-        out.append("污染指数 ").append(Names[k]).append(": ").append(*subIndices[k]) += '\n';
+
+    if (format == Format::Text) {
+        IndexReport r;
+        AssessIndexFor(particulate, texts[0], texts[1], texts[2], settings.separator, r);
+        const std::array<const std::string*, 3> subIndices{&r.Label9, &r.Label10, &r.Label11};
+        std::string out;
+        for (std::size_t k = 0; k < 3; ++k) {
+            out.append("浓度(" + UnitName(settings) + ") ")
+                .append(PollutantName(pollutants[k]))
+                .append(": ")
+                .append(concentrations[k]) += '\n';
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            out.append("污染指数 ")
+                .append(PollutantName(pollutants[k]))
+                .append(": ")
+                .append(*subIndices[k]) += '\n';
+        }
+        out.append(r.Label12) += '\n';
+        out.append(r.Label13) += '\n';
+        out.append(r.Label14) += '\n';
+        out.append("颜色: ").append(ColourText(*r.Label15)) += '\n';
+        out.append("对健康的影响: ").append(r.Label16) += '\n';
+        out.append("建议采取的措施: ").append(r.Label17) += '\n';
+        return out;
     }
-    out.append(r.Label12) += '\n';
-    out.append(r.Label13) += '\n';
-    out.append(r.Label14) += '\n';
-    out.append("颜色: ").append(ColourText(*r.Label15)) += '\n';
-    out.append("对健康的影响: ").append(r.Label16) += '\n';
-    out.append("建议采取的措施: ").append(r.Label17) += '\n';
-    return out;
+
+    SubIndices subIndices;
+    for (std::size_t k = 0; k < 3; ++k) {
+        subIndices[k] = SubIndexOfText(pollutants[k], texts[k], settings.separator);
+    }
+    const Assessment a = Assess(subIndices, particulate);
+    Json inputs;
+    Json indices;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string name(PollutantName(pollutants[k]));
+        inputs[name] = concentrations[k];
+        indices[name] = *a.subIndices[k];
+    }
+    Json primary = Json::array();
+    for (Pollutant p : a.primary) {
+        primary.push_back(PollutantName(p));
+    }
+    // Members in this order; ordered_json keeps it.
+    Json json;
+    json["inputs"] = std::move(inputs);
+    json["unit"] = UnitName(settings);
+    json["sub_indices"] = std::move(indices);
+    json["index"] = a.overall;
+    json["primary"] = std::move(primary);
+    json["grade"] = a.band->grade;
+    json["colour"] = ColourText(a.band->colour);
+    json["health"] = a.band->health;
+    json["measures"] = a.band->measures;
+    json["table"] = PollutantName(ParticulatePollutant(particulate));
+    return Dump(json);
 }
 
 std::string ConcentrationsReading(const std::array<std::string, 3>& indices,
-                                  const SingleOptions& options) {
+                                  const Settings& settings, Format format) {
+    const Particulate particulate = settings.particulate.value_or(Particulate::TSP);
+    const auto pollutants = ReportedPollutants(particulate);
     ConcentrationReport r;
-    RequestConcentrations(indices[0], indices[1], indices[2], options.separator, r);
-    const std::array<const std::string*, 3> results{&r.Label9, &r.Label10, &r.Label11};
-    std::string out;
+    RequestConcentrationsFor(particulate, indices[0], indices[1], indices[2], settings.separator,
+                             r);
+    std::array<IndexTexts, 3> results;
     for (std::size_t k = 0; k < 3; ++k) {
-        out.append("污染指数 ").append(Names[k]).append(": ").append(indices[k]) += '\n';
+        results[k] = MakeIndexTexts(pollutants[k], StrToInt(indices[k]), settings);
     }
+    // The dialog's texts, which the texts made here repeat.
+    const std::array<const std::string*, 3> written{&r.Label9, &r.Label10, &r.Label11};
+    if (!settings.microgram) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            results[k].concentration = *written[k];
+        }
+    }
+
+    if (format == Format::Text) {
+        std::string out;
+        for (std::size_t k = 0; k < 3; ++k) {
+            out.append("污染指数 ")
+                .append(PollutantName(pollutants[k]))
+                .append(": ")
+                .append(indices[k]) += '\n';
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            out.append("浓度(" + UnitName(settings) + ") ")
+                .append(PollutantName(pollutants[k]))
+                .append(": ")
+                .append(results[k].concentration) += '\n';
+        }
+        for (std::size_t k = 0; settings.interval && k < 3; ++k) {
+            out.append("范围 ").append(PollutantName(pollutants[k])).append(": ");
+            if (results[k].low) {
+                out.append(*results[k].low).append(" ").append(*results[k].high);
+            }
+            out += '\n';
+        }
+        return out;
+    }
+
+    Json inputs;
+    Json values;
+    Json concentrations;
+    Json ranges;
     for (std::size_t k = 0; k < 3; ++k) {
-        out.append("浓度(mg/m3) ").append(Names[k]).append(": ").append(*results[k]) += '\n';
+        const std::string name(PollutantName(pollutants[k]));
+        inputs[name] = indices[k];
+        values[name] = StrToInt(indices[k]);
+        concentrations[name] = results[k].concentration;
+        if (settings.interval) {
+            ranges[name] = results[k].low
+                               ? Json{{"low", *results[k].low}, {"high", *results[k].high}}
+                               : Json(nullptr);
+        }
     }
-    return out;
+    Json json;
+    json["inputs"] = std::move(inputs);
+    json["indices"] = std::move(values);
+    json["concentrations"] = std::move(concentrations);
+    if (settings.interval) {
+        json["ranges"] = std::move(ranges);
+    }
+    json["unit"] = UnitName(settings);
+    json["table"] = PollutantName(ParticulatePollutant(particulate));
+    return Dump(json);
 }
 
 } // namespace halvent::cli

@@ -15,10 +15,12 @@ trap 'rm -rf "$work"' EXIT
 findings=build/fuzz/findings
 mkdir -p "$findings"
 
-for target in fuzz_strtofloat fuzz_strtoint fuzz_requests; do
+for target in fuzz_strtofloat fuzz_strtoint fuzz_requests fuzz_csv; do
     cp -r "fuzz/corpus/$target" "$work/$target"
+    max_len=256
+    [[ "$target" == fuzz_csv ]] && max_len=2048 # whole files, not single numbers
     echo "Fuzzing $target for $seconds s"
-    if ! "build/fuzz/fuzz/$target" -seed=1 -max_len=256 -max_total_time="$seconds" -timeout=10 \
+    if ! "build/fuzz/fuzz/$target" -seed=1 -max_len="$max_len" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$findings/$target-" "$work/$target" \
         2>"$work/$target.log"; then
         tail -n 60 "$work/$target.log" >&2

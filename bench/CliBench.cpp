@@ -1,0 +1,192 @@
+// halvent-cli on generated daily series beside a bare pass over the same file, in one run:
+// rows per second and peak resident memory of each, for 10,000 and 1,000,000 rows.
+//
+//   ./cli_bench [--rows N ...] [--cli path/to/halvent-cli] [--folder DIR]
+//
+// The bare pass reads the file, splits it, converts every number with std::from_chars and writes
+// the numbers back: the least any program doing this job must do.
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Daily rows: a day, three concentrations in mg/m3 and the three sub-indices of a report.
+void Generate(const std::string& path, long rows) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        std::perror(path.c_str());
+        std::exit(2);
+    }
+    std::fputs("day,so2,no2,tsp,so2_index,no2_index,tsp_index\n", f);
+    std::uint64_t state = 88172645463325252ull;
+    const auto next = [&state](std::uint64_t range) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % range;
+    };
+    for (long i = 0; i < rows; ++i) {
+        std::fprintf(
+            f, "%ld,%d.%03d,%d.%03d,%d.%03d,%d,%d,%d\n", i + 1, 0, static_cast<int>(next(400)), 0,
+            static_cast<int>(next(300)), static_cast<int>(next(2)), static_cast<int>(next(1000)),
+            static_cast<int>(next(501)), static_cast<int>(next(501)), static_cast<int>(next(501)));
+    }
+    std::fclose(f);
+}
+
+int BarePass(const char* input, const char* output) {
+    const int in = ::open(input, O_RDONLY);
+    const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) {
+        return 2;
+    }
+    std::vector<char> block(1 << 16);
+    std::string carry;
+    std::string written;
+    double sum = 0;
+    const auto line = [&](std::string_view text) {
+        std::size_t field = 0;
+        while (!text.empty()) {
+            const std::size_t comma = std::min(text.find(','), text.size());
+            const std::string_view cell = text.substr(0, comma);
+            char buffer[32];
+            char* end = buffer;
+            if (field >= 1 && field <= 3) {
+                double value = 0;
+                std::from_chars(cell.data(), cell.data() + cell.size(), value);
+                sum += value;
+                end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+            } else {
+                long value = 0;
+                std::from_chars(cell.data(), cell.data() + cell.size(), value);
+                end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+            }
+            written.append(buffer, end);
+            written += comma < text.size() ? ',' : '\n';
+            text.remove_prefix(std::min(comma + 1, text.size()));
+            ++field;
+        }
+        if (written.size() >= block.size()) {
+            if (::write(out, written.data(), written.size()) < 0) {
+                std::exit(2);
+            }
+            written.clear();
+        }
+    };
+    for (ssize_t n; (n = ::read(in, block.data(), block.size())) > 0;) {
+        std::string_view data(block.data(), static_cast<std::size_t>(n));
+        for (std::size_t nl; (nl = data.find('\n')) != std::string_view::npos;) {
+            if (carry.empty()) {
+                line(data.substr(0, nl));
+            } else {
+                carry.append(data.substr(0, nl));
+                line(carry);
+                carry.clear();
+            }
+            data.remove_prefix(nl + 1);
+        }
+        carry.append(data);
+    }
+    if (::write(out, written.data(), written.size()) < 0) {
+        return 2;
+    }
+    ::close(in);
+    ::close(out);
+    return sum < 0 ? 1 : 0;
+}
+
+struct Measure {
+    double seconds;
+    long peakKiB;
+    int status;
+};
+
+Measure Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(2);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {took.count(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0) {
+        return BarePass(argv[2], argv[3]);
+    }
+    std::vector<long> sizes;
+    std::string cli = HALVENT_CLI;
+    std::string folder = fs::temp_directory_path().string();
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--rows") {
+            sizes.push_back(std::atol(argv[i + 1]));
+        } else if (option == "--cli") {
+            cli = argv[i + 1];
+        } else if (option == "--folder") {
+            folder = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "usage: %s [--rows N ...] [--cli PATH] [--folder DIR]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (sizes.empty()) {
+        sizes = {10'000, 1'000'000};
+    }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    std::printf("%-36s %10s %12s %10s %12s %8s\n", "run", "rows", "rows/s", "seconds",
+                "peak RSS KiB", "x bare");
+    for (long rows : sizes) {
+        const std::string input = folder + "/halvent-cli-bench-" + std::to_string(rows) + ".csv";
+        const std::string output = input + ".out";
+        Generate(input, rows);
+        const Measure bare = Run({self, "--bare", input, output});
+        const std::vector<std::pair<std::string, std::vector<std::string>>> runs{
+            {"bare pass (from_chars, to_chars)", {self, "--bare", input, output}},
+            {"halvent-cli assess", {cli, "assess", "--input", input, "--output", output}},
+            {"halvent-cli concentrations --interval",
+             {cli, "concentrations", "--interval", "--input", input, "--output", output}},
+        };
+        for (const auto& [name, args] : runs) {
+            const Measure m = name.starts_with("bare") ? bare : Run(args);
+            if (m.status != 0) {
+                std::fprintf(stderr, "%s failed with status %d\n", name.c_str(), m.status);
+                return 1;
+            }
+            std::printf("%-36s %10ld %12.0f %10.3f %12ld %8.2f\n", name.c_str(), rows,
+                        static_cast<double>(rows) / m.seconds, m.seconds, m.peakKiB,
+                        m.seconds / bare.seconds);
+        }
+        fs::remove(input);
+        fs::remove(output);
+    }
+    return 0;
+}

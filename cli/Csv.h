@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <csv.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvent::cli {
+
+// A file-level fault of the CSV text: the rest of the file cannot be read as records.
+class CsvError : public std::runtime_error {
+public:
+    CsvError(std::uint64_t line, const std::string& message)
+        : std::runtime_error(message), line_(line) {}
+    std::uint64_t line() const noexcept { return line_; }
+
+private:
+    std::uint64_t line_;
+};
+
+// One record, valid until the next one is read. Fields are the bytes as read, unquoted.
+class CsvRecord {
+public:
+    std::size_t size() const noexcept { return ends_.size(); }
+    std::string_view operator[](std::size_t i) const noexcept {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(data_).substr(begin, ends_[i] - begin);
+    }
+    std::uint64_t line() const noexcept { return line_; } // physical line it starts on, from 1
+    bool endsWithCr() const noexcept { return endsWithCr_; }
+
+private:
+    friend class CsvReader;
+    std::string data_;
+    std::vector<std::size_t> ends_;
+    std::uint64_t line_ = 0;
+    bool endsWithCr_ = false;
+};
+
+class CsvSink {
+public:
+    virtual ~CsvSink() = default;
+    virtual void OnRecord(const CsvRecord& record) = 0;
+};
+
+// RFC 4180 records, streamed through libcsv: quoted fields may hold the delimiter, quotes and
+// line breaks; blanks are kept; a UTF-8 byte order mark at the start is dropped; lines without
+// any field are skipped. Memory stays bounded by the longest record.
+class CsvReader {
+public:
+    // A record larger than this is a file error, not an allocation without end.
+    static constexpr std::size_t MaxRecordBytes = 64u << 20;
+
+    CsvReader(char delimiter, CsvSink& sink);
+    ~CsvReader();
+    CsvReader(const CsvReader&) = delete;
+    CsvReader& operator=(const CsvReader&) = delete;
+
+    // Throws CsvError on a quote in the wrong place or a record beyond MaxRecordBytes; whatever
+    // the sink throws passes through.
+    void Feed(std::string_view bytes);
+    // End of input: the last record without a line break, or an unterminated quoted field.
+    void Finish();
+
+    std::uint64_t records() const noexcept { return records_; }
+
+private:
+    static void OnField(void* field, std::size_t size, void* self);
+    static void OnRecordEnd(int terminator, void* self);
+    void FeedLine(std::string_view bytes);
+    void CheckParser(std::size_t parsed, std::size_t size);
+
+    csv_parser parser_{};
+    CsvSink& sink_;
+    CsvRecord record_;
+    std::uint64_t line_ = 1; // physical line of the next byte fed
+    bool tooLarge_ = false;
+    std::uint64_t records_ = 0;
+    std::string bomProbe_; // the first bytes, until they are known not to be a byte order mark
+    bool bomChecked_ = false;
+};
+
+// Output bytes go to a sink in large blocks.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0; // throws on failure
+};
+
+// RFC 4180 records: a field is quoted when it holds the delimiter, a quote or a line break.
+class CsvWriter {
+public:
+    static constexpr std::size_t BlockSize = 1u << 16;
+
+    CsvWriter(char delimiter, std::string_view lineEnd, ByteSink& sink);
+    void Raw(std::string_view bytes) { buffer_.append(bytes); }
+    void Field(std::string_view field);
+    void EndRecord();
+    void Flush();
+    void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
+
+private:
+    char delimiter_;
+    std::string lineEnd_;
+    ByteSink& sink_;
+    std::string buffer_;
+    bool firstField_ = true;
+};
+
+} // namespace halvent::cli

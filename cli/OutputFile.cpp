@@ -1,0 +1,112 @@
+#include "OutputFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace halvent::cli {
+
+namespace {
+
+// The signal handler may only use what was prepared before: a fixed buffer for the name.
+char pendingTemporary[4096];
+volatile std::sig_atomic_t hasPending = 0;
+
+extern "C" void RemoveTemporaryAndDie(int signal) {
+    if (hasPending) {
+        unlink(pendingTemporary);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::string& name) {
+    throw IoError(what + " " + name + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+void DescriptorSink::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail("cannot write", name_);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+OutputFile::OutputFile(const std::string& path) : DescriptorSink(-1, path), path_(path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            Fail("cannot write", path);
+        }
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            Fail("cannot open", path);
+        }
+        return;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    temporary_ = folder + "." + name + ".XXXXXX";
+    if (temporary_.size() >= sizeof pendingTemporary) {
+        errno = ENAMETOOLONG;
+        Fail("cannot write", path);
+    }
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) {
+        Fail("cannot create a file beside", path);
+    }
+    // mkstemp makes the file private; a new output file gets the usual mode under the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+
+    std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);
+    hasPending = 1;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(signal, RemoveTemporaryAndDie);
+    }
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!done_ && !temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+    }
+    hasPending = 0;
+}
+
+void OutputFile::Commit() {
+    if (temporary_.empty()) {
+        done_ = true;
+        return;
+    }
+    if (::fsync(fd_) != 0) {
+        Fail("cannot write", path_);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        Fail("cannot write", path_);
+    }
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        Fail("cannot rename the finished file to", path_);
+    }
+    done_ = true;
+    hasPending = 0;
+}
+
+} // namespace halvent::cli

@@ -1,0 +1,451 @@
+// CSV files through the built program: columns, failing rows, options, and the output file.
+#include "Assessment.h"
+#include "CliProcess.h"
+#include "Conventions.h"
+#include "Csv.h"
+#include "IndexTable.h"
+#include "Interval.h"
+#include "NumberText.h"
+
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace halvent::cli::test {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class Collect : public CsvSink {
+public:
+    void OnRecord(const CsvRecord& record) override {
+        auto& row = rows.emplace_back();
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            row.emplace_back(record[i]);
+        }
+    }
+    Rows rows;
+};
+
+Rows Parse(const std::string& text, char delimiter = ',') {
+    Collect collect;
+    CsvReader reader(delimiter, collect);
+    reader.Feed(text);
+    reader.Finish();
+    return collect.rows;
+}
+
+std::size_t Column(const Rows& rows, const std::string& name) {
+    for (std::size_t i = 0; i < rows.at(0).size(); ++i) {
+        if (rows[0][i] == name) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+}
+
+struct FileCase {
+    const char* tag;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out; // whole standard output
+    std::string err; // whole standard error
+};
+
+void RunCases(const std::vector<FileCase>& cases) {
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const Outcome o = RunCli(c.args, c.input);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+    }
+}
+
+const std::string AssessHeader = "so2_index,no2_index,tsp_index,index,primary,grade,table,error";
+
+TEST(Batch, AssessFindsItsColumnsByHeader) {
+    RunCases({
+        {"names in any case, other columns kept in their place",
+         {"assess"},
+         "day,SO2,No2,note,tsp\n1,0.12,0.12,x,0.3\n",
+         0,
+         "day,SO2,No2,note,tsp," + AssessHeader +
+             "\n1,0.12,0.12,x,0.3,85,100,100,100,NO2、TSP,"
+             "空气质量为良,TSP,\n",
+         ""},
+        {"Chinese names, PM10 column chooses its table",
+         {"assess"},
+         "日期,二氧化硫,二氧化氮,可吸入颗粒物\n1,0.02,0.03,0.151\n",
+         0,
+         "日期,二氧化硫,二氧化氮,可吸入颗粒物,so2_index,no2_index,pm10_index,index,primary,"
+         "grade,table,error\n1,0.02,0.03,0.151,20,19,101,101,PM10,空气质量为轻微污染,PM10,\n",
+         ""},
+        {"--column names other headers",
+         {"assess", "--column", "so2=s", "--column", "NO2=n", "--column", "tsp=t"},
+         "s,n,t\n0.05,0.08,0.12\n",
+         0,
+         "s,n,t," + AssessHeader + "\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,TSP,\n",
+         ""},
+        {"--particulate picks one of two particulate columns",
+         {"assess", "--particulate", "pm10"},
+         "so2,no2,tsp,pm10\n0.001,0.001,0.9,0.6\n",
+         0,
+         "so2,no2,tsp,pm10,so2_index,no2_index,pm10_index,index,primary,grade,table,error\n"
+         "0.001,0.001,0.9,0.6,1,1,500,500,PM10,空气质量为重污染,PM10,\n",
+         ""},
+    });
+}
+
+TEST(Batch, HeaderAndFileFaultsExitWithTwo) {
+    const std::vector<std::pair<std::vector<std::string>, std::pair<std::string, std::string>>>
+        cases{
+            {{"assess"}, {"so2,no2,tsp,pm10\n", "both a TSP and a PM10 column"}},
+            {{"assess"}, {"so2,tsp\n1,1\n", "no NO2 column"}},
+            {{"assess"}, {"so2,SO2,no2,tsp\n", "two SO2 columns, 'so2' and 'SO2'"}},
+            {{"assess", "--column", "so2=x"}, {"so2,no2,tsp\n", "no column 'x'"}},
+            {{"assess", "--column", "index=x"}, {"so2,no2,tsp\n", "the key is none of"}},
+            {{"concentrations"}, {"day,aqi\n1,60\n", "no primary pollutant column"}},
+            {{"concentrations"}, {"day,so2\n", "neither three index columns"}},
+            {{"assess"}, {"", "no header row"}},
+            {{"assess"}, {"so2,no2,\xff\n", "the header is not UTF-8"}},
+            {{"assess"},
+             {"so2,no2,tsp\n1,2,\"3\n4\n", "<stdin>:2: a quoted field that never ends"}},
+            {{"assess"}, {"so2,no2,tsp\n1,2,3\n1,2\"x,3\n", "<stdin>:3: a quote inside"}},
+            {{"assess", "--input", "/nonexistent/x.csv"}, {"", "cannot read /nonexistent/x.csv"}},
+            {{"assess", "--decimal-comma", "--delimiter", ","}, {"", "choose another"}},
+            {{"assess", "--format", "json"}, {"so2,no2,tsp\n", "--format is for single"}},
+        };
+    for (const auto& [args, io] : cases) {
+        SCOPED_TRACE(io.second);
+        const Outcome o = RunCli(args, io.first);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(io.second), std::string::npos) << o.err;
+    }
+}
+
+template <std::size_t N> std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1); // NUL bytes included
+}
+
+TEST(Batch, RowsThatFailKeepTheirPlaceAndCells) {
+    const std::string header = "id,so2,no2,tsp,note," + AssessHeader;
+    const Outcome o = RunCli({"assess"}, Bytes("id,so2,no2,tsp,note\n"
+                                               "1,0.05,0.08,0.12,\"two\nlines\"\n"
+                                               "2,0.1,abc,0.1,x\n"
+                                               "3,0.1,0.1\n"
+                                               "4,0.1,0.1,0.1,x,extra\n"
+                                               "5,1e400,0.1,0.1,x\n"
+                                               "6,0.1,0.1,0.1,caf\xc3\n"
+                                               "7,0.1\0,0.1,0.1,x\n"
+                                               "8,0.001,0.001,0.001,\"a,\"\"b\"\"\"\n"));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out,
+              header + "\n" +
+                  Bytes("1,0.05,0.08,0.12,\"two\nlines\",50,50,50,50,,空气质量为优,TSP,\n"
+                        "2,0.1,abc,0.1,x,,,,,,,,no2: 'abc' is not a valid floating point value.\n"
+                        "3,0.1,0.1,,,,,,,,,,\"the row has 3 fields, the header 5\"\n"
+                        "4,0.1,0.1,0.1,x,,,,,,,,\"the row has 6 fields, the header 5\",extra\n"
+                        "5,1e400,0.1,0.1,x,,,,,,,,so2: Floating point overflow.\n"
+                        "6,0.1,0.1,0.1,caf\xc3,,,,,,,,note: the text is not UTF-8\n"
+                        "7,0.1\0,0.1,0.1,x,,,,,,,,so2: '0.1\\x00' is not a valid floating point "
+                        "value.\n"
+                        "8,0.001,0.001,0.001,\"a,\"\"b\"\"\",1,1,1,1,,空气质量为优,TSP,\n"));
+    // The line each record starts on, counting the line break inside the quoted field.
+    EXPECT_EQ(o.err, "<stdin>:4: no2: 'abc' is not a valid floating point value.\n"
+                     "<stdin>:5: the row has 3 fields, the header 5\n"
+                     "<stdin>:6: the row has 6 fields, the header 5\n"
+                     "<stdin>:7: so2: Floating point overflow.\n"
+                     "<stdin>:8: note: the text is not UTF-8\n"
+                     "<stdin>:9: so2: '0.1\\x00' is not a valid floating point value.\n");
+}
+
+TEST(Batch, AllowMissingTakesTheIndexOverTheOthers) {
+    const std::string header = "so2,no2,tsp," + AssessHeader;
+    const std::string missingHeader =
+        "so2,no2,tsp,so2_index,no2_index,tsp_index,index,primary,grade,table,missing,error";
+    const std::string input = "so2,no2,tsp\n0.12,NA,0.3\n, NA ,0.001\n,,NA\n";
+    RunCases({
+        {"--allow-missing",
+         {"assess", "--allow-missing"},
+         input,
+         1,
+         missingHeader + "\n0.12,NA,0.3,85,,100,100,TSP,空气质量为良,TSP,NO2,\n"
+                         ", NA ,0.001,,,1,1,,空气质量为优,TSP,SO2、NO2,\n"
+                         ",,NA,,,,,,,,,No sub-index to assess.\n",
+         "<stdin>:4: No sub-index to assess.\n"},
+        {"without it an empty cell fails",
+         {"assess"},
+         "so2,no2,tsp\n0.12,,0.3\n",
+         1,
+         header + "\n0.12,,0.3,,,,,,,,no2: '' is not a valid floating point value.\n",
+         "<stdin>:2: no2: '' is not a valid floating point value.\n"},
+    });
+}
+
+TEST(Batch, ConcentrationsFromReportsOfIndexAndPrimaryPollutant) {
+    const std::string header = "date,API,首要污染物,so2_concentration,no2_concentration,"
+                               "pm10_concentration,error";
+    RunCases({
+        {"named pollutants get their concentration",
+         {"concentrations", "--particulate", "pm10"},
+         "date,API,首要污染物\n1,120,可吸入颗粒物\n2,40,—\n3,75,so2、NO2\n4,60,\n5,60,CO\n",
+         1,
+         header +
+             "\n1,120,可吸入颗粒物,,,0.19,\n2,40,—,,,,\n3,75,so2、NO2,0.1,0.1,,\n"
+             "4,60,,,,,首要污染物: an overall index above 50 names its primary pollutant\n"
+             "5,60,CO,,,,首要污染物: " +
+             [] {
+                 try {
+                     ParsePrimaryPollutants("CO", Particulate::PM10);
+                 } catch (const ConvertError& e) {
+                     return ErrorBoxText(e.message());
+                 }
+                 return std::string("no error");
+             }() +
+             "\n",
+         "<stdin>:5: 首要污染物: an overall index above 50 names its primary pollutant\n"
+         "<stdin>:6: 首要污染物: " +
+             [] {
+                 try {
+                     ParsePrimaryPollutants("CO", Particulate::PM10);
+                 } catch (const ConvertError& e) {
+                     return ErrorBoxText(e.message());
+                 }
+                 return std::string("no error");
+             }() +
+             "\n"},
+    });
+}
+
+// Reads a bound as the program reads a concentration of the file.
+double ReadBack(const std::string& text, bool microgram) {
+    return NarrowToDouble(StrToFloat(microgram ? ShiftDecimalPoint(text, -3, ".") : text, "."));
+}
+
+// Every index the conversion gives, in both tables and both units: the bounds read back to that
+// index, the doubles just outside them do not, and the program's own assess agrees.
+TEST(Batch, IntervalBoundsReadBackToTheirIndex) {
+    for (const char* table : {"tsp", "pm10"}) {
+        for (const bool microgram : {false, true}) {
+            SCOPED_TRACE(std::string(table) + (microgram ? " ug" : " mg"));
+            const Pollutant particulate =
+                std::string(table) == "pm10" ? Pollutant::PM10 : Pollutant::TSP;
+            const std::array<Pollutant, 3> pollutants{Pollutant::SO2, Pollutant::NO2, particulate};
+            std::string input = std::string("so2_index,no2_index,") + table + "_index\n";
+            std::vector<std::int32_t> indices;
+            for (std::int32_t i = 0; i <= 500; ++i) {
+                indices.push_back(i);
+            }
+            indices.push_back(OverIndexMarker);
+            for (std::int32_t i : indices) {
+                input +=
+                    std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "\n";
+            }
+            std::vector<std::string> args{"concentrations", "--interval"};
+            if (microgram) {
+                args.insert(args.end(), {"--unit", "ug"});
+            }
+            const Outcome o = RunCli(args, input);
+            ASSERT_EQ(o.status, 0) << o.err;
+            const Rows rows = Parse(o.out);
+            ASSERT_EQ(rows.size(), indices.size() + 1);
+
+            // The bounds as concentrations for assess, which must give the index back.
+            std::string lows = std::string("so2,no2,") + table + "\n";
+            std::string highs = lows;
+            for (std::size_t r = 1; r < rows.size(); ++r) {
+                const std::int32_t index = indices[r - 1];
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const std::string name = std::string(PollutantName(pollutants[k]));
+                    SCOPED_TRACE(name + " " + std::to_string(index));
+                    std::string lowerName = name;
+                    for (char& c : lowerName) {
+                        c = static_cast<char>(std::tolower(c));
+                    }
+                    const std::string& low = rows[r][Column(rows, lowerName + "_low")];
+                    const std::string& high = rows[r][Column(rows, lowerName + "_high")];
+                    const double lo = ReadBack(low, microgram);
+                    const double hi = ReadBack(high, microgram);
+                    EXPECT_EQ(ConcentrationToIndex(pollutants[k], lo), index);
+                    EXPECT_EQ(ConcentrationToIndex(pollutants[k], hi), index);
+                    if (lo > 0) {
+                        EXPECT_NE(ConcentrationToIndex(pollutants[k], std::nextafter(lo, -1.0)),
+                                  index);
+                    }
+                    if (!std::isinf(std::nextafter(hi, INFINITY))) {
+                        EXPECT_NE(ConcentrationToIndex(pollutants[k], std::nextafter(hi, INFINITY)),
+                                  index);
+                    }
+                    lows += low + (k < 2 ? "," : "\n");
+                    highs += high + (k < 2 ? "," : "\n");
+                }
+            }
+            for (const std::string* bounds : {&lows, &highs}) {
+                std::vector<std::string> assess{"assess"};
+                if (microgram) {
+                    assess.insert(assess.end(), {"--unit", "ug"});
+                }
+                const Outcome back = RunCli(assess, *bounds);
+                ASSERT_EQ(back.status, 0) << back.err;
+                const Rows b = Parse(back.out);
+                for (std::size_t r = 1; r < b.size(); ++r) {
+                    for (std::size_t k = 3; k < 6; ++k) {
+                        EXPECT_EQ(b[r][k], std::to_string(indices[r - 1])) << "row " << r;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Batch, MicrogramsGiveWhatMilligramsGive) {
+    const Outcome mg = RunCli({"assess"}, "so2,no2,tsp\n0.0100005,0.081,0.3\n2.621,0.5,1.001\n");
+    const Outcome ug =
+        RunCli({"assess", "--unit", "ug"}, "so2,no2,tsp\n10.0005,81,300\n2621,500,1001\n");
+    ASSERT_EQ(mg.status, 0);
+    ASSERT_EQ(ug.status, 0);
+    const Rows a = Parse(mg.out);
+    const Rows b = Parse(ug.out);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    for (std::size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(std::vector(a[r].begin() + 3, a[r].end()),
+                  std::vector(b[r].begin() + 3, b[r].end()));
+    }
+    // And back: concentrations in µg/m3 are the mg/m3 texts with the point moved.
+    const Outcome c =
+        RunCli({"concentrations", "--unit", "ug"}, "so2,no2,tsp\n150,101,499\n1,501,0\n");
+    EXPECT_EQ(c.out, "so2,no2,tsp,so2_concentration,no2_concentration,tsp_concentration,error\n"
+                     "150,101,499,475,121.6,998.75,\n1,501,0,1,999,0,\n");
+}
+
+TEST(Batch, SeparatorsByteOrderMarksAndLineEnds) {
+    RunCases({
+        {"decimal comma, semicolons between fields",
+         {"concentrations", "--decimal-comma"},
+         "so2;no2;tsp\n101;101;301\n",
+         0,
+         "so2;no2;tsp;so2_concentration;no2_concentration;tsp_concentration;error\n"
+         "101;101;301;0,1565;0,1216;0,6275;\n",
+         ""},
+        {"tab delimiter, a comma is a plain character",
+         {"assess", "--delimiter", "tab"},
+         "so2\tno2\ttsp\tnote\n0.05\t0.08\t0.12\ta,b\n",
+         0,
+         "so2\tno2\ttsp\tnote\tso2_index\tno2_index\ttsp_index\tindex\tprimary\tgrade\ttable\t"
+         "error\n0.05\t0.08\t0.12\ta,b\t50\t50\t50\t50\t\t空气质量为优\tTSP\t\n",
+         ""},
+        {"a byte order mark read, none written, CRLF kept",
+         {"assess"},
+         "\xEF\xBB\xBFso2,no2,tsp\r\n0.05,0.08,0.12\r\n",
+         0,
+         "so2,no2,tsp," + AssessHeader + "\r\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,TSP,\r\n",
+         ""},
+        {"--bom writes one",
+         {"assess", "--bom"},
+         "so2,no2,tsp\n0.05,0.08,0.12",
+         0,
+         "\xEF\xBB\xBFso2,no2,tsp," + AssessHeader +
+             "\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,TSP,\n",
+         ""},
+    });
+}
+
+TEST(Batch, StrictStopsAtTheFirstFailingRow) {
+    ScratchFolder folder;
+    folder.Write("in.csv", "so2,no2,tsp\n0.1,0.1,0.1\n0.1,x,0.1\n0.1,y,0.1\n");
+    const Outcome o = RunCli({"assess", "--strict", "--input", "in.csv", "--output", "out.csv"}, "",
+                             folder.path());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "in.csv:3: no2: 'x' is not a valid floating point value.\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.csv"});
+}
+
+TEST(Batch, OutputFileReplacesTheOldOnlyWhenComplete) {
+    ScratchFolder folder;
+    const std::string good = "so2,no2,tsp\n0.05,0.08,0.12\n";
+    folder.Write("in.csv", good);
+    folder.Write("bad.csv", "so2,no2\n0.1,0.1\n");
+    folder.Write("out.csv", "old\n");
+
+    // A run that fails leaves the old file and nothing beside it.
+    for (const char* input : {"bad.csv", "missing.csv"}) {
+        SCOPED_TRACE(input);
+        const Outcome o =
+            RunCli({"assess", "--input", input, "--output", "out.csv"}, "", folder.path());
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(folder.Read("out.csv"), "old\n");
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad.csv", "in.csv", "out.csv"}));
+    }
+
+    // A complete run replaces it, with the mode of a new file under the umask.
+    const mode_t mask = ::umask(022);
+    const Outcome o =
+        RunCli({"assess", "--input", "in.csv", "--output", "out.csv"}, "", folder.path());
+    ::umask(mask);
+    EXPECT_EQ(o.status, 0);
+    const std::string expected = RunCli({"assess"}, good).out;
+    EXPECT_EQ(folder.Read("out.csv"), expected);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.File("out.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    // The input itself as the output: read to the end before it is replaced.
+    const Outcome same =
+        RunCli({"assess", "--input", "in.csv", "--output", "in.csv"}, "", folder.path());
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(folder.Read("in.csv"), expected);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad.csv", "in.csv", "out.csv"}));
+}
+
+// Interrupted while reading from a pipe that never ends: the old file stays, the temporary goes.
+TEST(Batch, InterruptedRunLeavesTheOldFile) {
+    ScratchFolder folder;
+    folder.Write("out.csv", "old\n");
+    ASSERT_EQ(::mkfifo(folder.File("in").c_str(), 0600), 0);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+    std::vector<std::string> args{HALVENT_CLI, "assess", "--input", "in", "--output", "out.csv"};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, HALVENT_CLI, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    const int writer = ::open(folder.File("in").c_str(), O_WRONLY); // waits for the program
+    ASSERT_GE(writer, 0);
+    const std::string head = "so2,no2,tsp\n0.1,0.1,0.1\n";
+    ASSERT_EQ(::write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    // The temporary file exists once the program has opened its input; wait until it shows.
+    for (int tries = 0; folder.Names().size() < 3 && tries < 2000; ++tries) {
+        ::usleep(5000);
+    }
+    EXPECT_EQ(folder.Names().size(), 3u);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(folder.Read("out.csv"), "old\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"in", "out.csv"}));
+}
+
+} // namespace
+} // namespace halvent::cli::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace halvent::cli::test {
+
+struct Outcome {
+    int status = -1; // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs the built halvent-cli with `args` and `input` on its standard input, in `folder` when
+// given (else the current one).
+Outcome RunCli(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& folder = "");
+
+// A fresh folder for one test, removed with its contents at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+    std::vector<std::string> Names() const; // the folder's entries, sorted
+
+private:
+    std::string path_;
+};
+
+} // namespace halvent::cli::test

@@ -1,0 +1,119 @@
+// The CSV reading and writing pieces on their own.
+#include "Csv.h"
+
+#include "Batch.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace halvent::cli {
+namespace {
+
+struct Record {
+    std::vector<std::string> fields;
+    std::uint64_t line;
+    friend bool operator==(const Record&, const Record&) = default;
+};
+
+class Collect : public CsvSink {
+public:
+    void OnRecord(const CsvRecord& record) override {
+        Record r{{}, record.line()};
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            r.fields.emplace_back(record[i]);
+        }
+        records.push_back(std::move(r));
+    }
+    std::vector<Record> records;
+};
+
+// Fed in pieces of `step` bytes: the records and their lines do not depend on where blocks end.
+std::vector<Record> Read(const std::string& text, std::size_t step) {
+    Collect collect;
+    CsvReader reader(',', collect);
+    for (std::size_t i = 0; i < text.size(); i += step) {
+        reader.Feed(std::string_view(text).substr(i, step));
+    }
+    reader.Finish();
+    return collect.records;
+}
+
+TEST(CsvReader, RecordsAndTheLinesTheyStartOn) {
+    const std::string text = "\xEF\xBB\xBF"
+                             "a, b ,\"c,d\"\r\n"
+                             "\n"
+                             "\"multi\nline\",\"q\"\"uote\"\n"
+                             ",\n"
+                             "last";
+    const std::vector<Record> expected{
+        {{"a", " b ", "c,d"}, 1},
+        {{"multi\nline", "q\"uote"}, 3},
+        {{"", ""}, 5},
+        {{"last"}, 6},
+    };
+    for (std::size_t step : {1u, 2u, 3u, 7u, 1000u}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Read(text, step), expected);
+    }
+}
+
+TEST(CsvReader, FileFaults) {
+    const std::vector<std::pair<std::string, std::uint64_t>> cases{
+        {"a\n\"open\nnever closed", 2},
+        {"a\nb\"c\n", 2},
+        {"a\n\"x\"y\n", 2},
+    };
+    for (const auto& [text, line] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            Read(text, 1000);
+            ADD_FAILURE() << "no error";
+        } catch (const CsvError& e) {
+            EXPECT_EQ(e.line(), line);
+        }
+    }
+}
+
+TEST(CsvReader, RecordBeyondTheCapIsAFileError) {
+    Collect collect;
+    CsvReader reader(',', collect);
+    const std::string block(1 << 20, 'x');
+    EXPECT_THROW(
+        {
+            for (std::size_t fed = 0; fed <= CsvReader::MaxRecordBytes; fed += block.size()) {
+                reader.Feed(block);
+            }
+            reader.Finish();
+        },
+        CsvError);
+}
+
+class Capture : public ByteSink {
+public:
+    void Write(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+};
+
+TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
+    Capture capture;
+    CsvWriter writer(';', "\r\n", capture);
+    for (const char* field : {"plain", "a;b", "say \"hi\"", "two\nlines", "a,b", ""}) {
+        writer.Field(field);
+    }
+    writer.EndRecord();
+    writer.Flush();
+    EXPECT_EQ(capture.text, "plain;\"a;b\";\"say \"\"hi\"\"\";\"two\nlines\";a,b;\r\n");
+}
+
+TEST(IsUtf8, WellFormedOnly) {
+    EXPECT_TRUE(IsUtf8("plain ascii text, long enough for words"));
+    EXPECT_TRUE(IsUtf8("二氧化硫 µg/m³ 😀"));
+    for (const char* bad : {"\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                            "\xff", "abcdefgh\x80"}) {
+        EXPECT_FALSE(IsUtf8(bad)) << bad;
+    }
+}
+
+} // namespace
+} // namespace halvent::cli

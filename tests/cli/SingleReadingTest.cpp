@@ -1,0 +1,263 @@
+// Single readings through the built program, against what the core hands the windows.
+#include "Assessment.h"
+#include "CliProcess.h"
+#include "Conventions.h"
+#include "NumberText.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace halvent::cli::test {
+namespace {
+
+using Json = nlohmann::json;
+using Texts = std::array<std::string, 3>;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+        lines.push_back(text.substr(start, nl - start));
+    }
+    return lines;
+}
+
+std::string Name(Pollutant p) {
+    return std::string(PollutantName(p));
+}
+
+std::string Colour(const Rgb& c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return text;
+}
+
+std::string WithComma(std::string text) {
+    for (char& c : text) {
+        c = c == '.' ? ',' : c;
+    }
+    return text;
+}
+
+std::vector<std::string> Arguments(std::string command, Particulate particulate, bool comma,
+                                   const Texts& texts, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{std::move(command), "--particulate",
+                                  particulate == Particulate::PM10 ? "pm10" : "tsp"};
+    if (comma) {
+        args.push_back("--decimal-comma");
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), texts.begin(), texts.end());
+    return args;
+}
+
+constexpr std::array<Particulate, 2> Tables{Particulate::TSP, Particulate::PM10};
+
+// The core's rounding traps, breakpoints, ties, the 999 marker and the reading's edge cases.
+const std::vector<std::pair<const char*, Texts>> Concentrations{
+    {"SO2 10.0005 rounds down to 10", {"0.0100005", "0.001", "0.001"}},
+    {"NO2 0.081 gives 52", {"0.001", "0.081", "0.001"}},
+    {"first breakpoints", {"0.05", "0.08", "0.12"}},
+    {"one past the first breakpoints", {"0.051", "0.081", "0.121"}},
+    {"tie of NO2 and the particulate", {"0.12", "0.12", "0.3"}},
+    {"three-way tie", {"0.15", "0.12", "0.3"}},
+    {"top breakpoints", {"2.62", "0.94", "1"}},
+    {"just above the table", {"2.621", "0.941", "1.001"}},
+    {"two above the table", {"3", "1", "0.001"}},
+    {"negative and zero", {"-1", "0", "0.001"}},
+    {"negative without a leading digit", {"-.5", "0.2", "0.001"}},
+    {"blanks kept as typed", {" 0.5 ", "0.001", "0.001"}},
+    {"exponents and signs", {"1.5e-1", "+.12", "0.3E0"}},
+    {"letters", {"0.1", "abc", "0.1"}},
+    {"overflow on narrowing", {"1e400", "0.1", "0.1"}},
+    {"empty text", {"", "0.1", "0.1"}},
+    {"hexadecimal is no real", {"0.1", "0.1", "$10"}},
+};
+
+TEST(SingleReading, AssessGivesTheDialogsTexts) {
+    for (const Particulate particulate : Tables) {
+        for (const bool comma : {false, true}) {
+            for (const auto& [tag, typed] : Concentrations) {
+                SCOPED_TRACE(std::string(tag) + (comma ? ", comma" : "") +
+                             (particulate == Particulate::PM10 ? ", PM10" : ""));
+                Texts texts = typed;
+                if (comma) {
+                    for (std::string& t : texts) {
+                        t = WithComma(t);
+                    }
+                }
+                const std::string separator = comma ? "," : ".";
+                const Outcome text = RunCli(Arguments("assess", particulate, comma, texts));
+                const Outcome json =
+                    RunCli(Arguments("assess", particulate, comma, texts, {"--format", "json"}));
+
+                IndexReport r;
+                try {
+                    AssessIndexFor(particulate, texts[0], texts[1], texts[2], separator, r);
+                } catch (const ConvertError& e) {
+                    const std::string message = ErrorBoxText(e.message()) + "\n";
+                    for (const Outcome* o : {&text, &json}) {
+                        EXPECT_EQ(o->status, 1);
+                        EXPECT_EQ(o->err, message);
+                        EXPECT_EQ(o->out, "");
+                    }
+                    continue;
+                }
+                const auto names = ReportedPollutants(particulate);
+                const std::array<const std::string*, 3> subIndices{&r.Label9, &r.Label10,
+                                                                   &r.Label11};
+                ASSERT_EQ(text.status, 0) << text.err;
+                const std::vector<std::string> lines = Lines(text.out);
+                ASSERT_EQ(lines.size(), 12u);
+                for (std::size_t k = 0; k < 3; ++k) {
+                    EXPECT_EQ(lines[k], "浓度(mg/m3) " + Name(names[k]) + ": " + texts[k]);
+                    EXPECT_EQ(lines[3 + k], "污染指数 " + Name(names[k]) + ": " + *subIndices[k]);
+                }
+                EXPECT_EQ(lines[6], r.Label12);
+                EXPECT_EQ(lines[7], r.Label13);
+                EXPECT_EQ(lines[8], r.Label14);
+                EXPECT_EQ(lines[9], "颜色: " + Colour(*r.Label15));
+                EXPECT_EQ(lines[10], "对健康的影响: " + r.Label16);
+                EXPECT_EQ(lines[11], "建议采取的措施: " + r.Label17);
+
+                ASSERT_EQ(json.status, 0) << json.err;
+                const Json j = Json::parse(json.out);
+                std::string primary;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    EXPECT_EQ(j["inputs"][Name(names[k])], texts[k]);
+                    EXPECT_EQ(j["sub_indices"][Name(names[k])], StrToInt(*subIndices[k]));
+                }
+                for (const auto& name : j["primary"]) {
+                    primary += (primary.empty() ? "首要污染物为" : "、") + name.get<std::string>();
+                }
+                EXPECT_EQ("空气污染指数为" + std::to_string(j["index"].get<int>()), r.Label12);
+                EXPECT_EQ(primary, r.Label14);
+                EXPECT_EQ(j["grade"], r.Label13);
+                EXPECT_EQ(j["colour"], Colour(*r.Label15));
+                EXPECT_EQ(j["health"], r.Label16);
+                EXPECT_EQ(j["measures"], r.Label17);
+                EXPECT_EQ(j["table"], Name(names[2]));
+            }
+        }
+    }
+}
+
+TEST(SingleReading, ConcentrationsGiveTheDialogsTexts) {
+    const std::vector<std::pair<const char*, Texts>> cases{
+        {"at or below zero", {"-5", "0", "1"}},
+        {"first breakpoint and one past", {"50", "51", "75"}},
+        {"inside the table", {"101", "150", "301"}},
+        {"top and past it", {"499", "500", "501"}},
+        {"hexadecimal and a blank before", {"$64", " 7", "0x1F4"}},
+        {"32-bit limits", {"2147483647", "-2147483648", "999"}},
+        {"a fraction", {"100", "1.5", "100"}},
+        {"a blank after", {"100", "100", "7 "}},
+        {"beyond 32 bits", {"2147483648", "100", "100"}},
+    };
+    for (const Particulate particulate : Tables) {
+        for (const auto& [tag, texts] : cases) {
+            SCOPED_TRACE(std::string(tag) + (particulate == Particulate::PM10 ? ", PM10" : ""));
+            const Outcome text = RunCli(Arguments("concentrations", particulate, false, texts));
+            const Outcome json = RunCli(
+                Arguments("concentrations", particulate, false, texts, {"--format", "json"}));
+            ConcentrationReport r;
+            try {
+                RequestConcentrationsFor(particulate, texts[0], texts[1], texts[2], ".", r);
+            } catch (const ConvertError& e) {
+                for (const Outcome* o : {&text, &json}) {
+                    EXPECT_EQ(o->status, 1);
+                    EXPECT_EQ(o->err, ErrorBoxText(e.message()) + "\n");
+                    EXPECT_EQ(o->out, "");
+                }
+                continue;
+            }
+            const auto names = ReportedPollutants(particulate);
+            const std::array<const std::string*, 3> results{&r.Label9, &r.Label10, &r.Label11};
+            ASSERT_EQ(text.status, 0) << text.err;
+            const std::vector<std::string> lines = Lines(text.out);
+            ASSERT_EQ(lines.size(), 6u);
+            ASSERT_EQ(json.status, 0) << json.err;
+            const Json j = Json::parse(json.out);
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(lines[k], "污染指数 " + Name(names[k]) + ": " + texts[k]);
+                EXPECT_EQ(lines[3 + k], "浓度(mg/m3) " + Name(names[k]) + ": " + *results[k]);
+                EXPECT_EQ(j["inputs"][Name(names[k])], texts[k]);
+                EXPECT_EQ(j["indices"][Name(names[k])], StrToInt(texts[k]));
+                EXPECT_EQ(j["concentrations"][Name(names[k])], *results[k]);
+            }
+        }
+    }
+}
+
+// Micrograms move the decimal point in the text: the same readings as the milligram texts.
+TEST(SingleReading, MicrogramsGiveWhatMilligramsGive) {
+    const std::vector<std::pair<Texts, Texts>> cases{
+        {{"0.12", "0.12", "0.3"}, {"120", "120", "300"}},
+        {{"0.0100005", "0.081", "0.121"}, {"10.0005", "81", "121"}},
+        {{"2.621", "0.941", "1.001"}, {"2621", "941", "1001"}},
+        {{"1.5e-1", "0.000001", "-1"}, {"1.5e2", "0.001", "-1000"}},
+    };
+    for (const auto& [mg, ug] : cases) {
+        SCOPED_TRACE(ug[0] + " " + ug[1] + " " + ug[2]);
+        const std::vector<std::string> a =
+            Lines(RunCli(Arguments("assess", Particulate::TSP, false, mg)).out);
+        const std::vector<std::string> b =
+            Lines(RunCli(Arguments("assess", Particulate::TSP, false, ug, {"--unit", "ug"})).out);
+        ASSERT_EQ(a.size(), 12u);
+        ASSERT_EQ(b.size(), 12u);
+        EXPECT_EQ(std::vector(a.begin() + 3, a.end()), std::vector(b.begin() + 3, b.end()));
+        EXPECT_EQ(b[0], "浓度(µg/m3) SO2: " + ug[0]);
+    }
+}
+
+TEST(SingleReading, UsageErrorsExitWithTwo) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases{
+        {"two values", {"assess", "0.1", "0.1"}},
+        {"four values", {"concentrations", "1", "2", "3", "4"}},
+        {"no subcommand", {"0.1", "0.1", "0.1"}},
+        {"unknown option", {"assess", "--bogus", "0.1", "0.1", "0.1"}},
+        {"unknown table", {"assess", "--particulate", "pm25", "0.1", "0.1", "0.1"}},
+        {"file options with values", {"assess", "--strict", "0.1", "0.1", "0.1"}},
+    };
+    for (const auto& [tag, args] : cases) {
+        SCOPED_TRACE(tag);
+        const Outcome o = RunCli(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err, "");
+    }
+}
+
+TEST(SingleReading, HelpAndVersion) {
+    const Outcome help = RunCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    // Every example of a single reading runs as printed.
+    int examples = 0;
+    for (const std::string& line : Lines(help.out)) {
+        const std::string prefix = "  halvent-cli ";
+        if (!line.starts_with(prefix) || line.find("--input") != std::string::npos) {
+            continue;
+        }
+        std::vector<std::string> args;
+        std::size_t start = prefix.size();
+        for (std::size_t end; start < line.size(); start = end + 1) {
+            end = std::min(line.find(' ', start), line.size());
+            args.push_back(line.substr(start, end - start));
+        }
+        SCOPED_TRACE(line);
+        const Outcome o = RunCli(args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out, "");
+        ++examples;
+    }
+    EXPECT_GE(examples, 3);
+    const Outcome version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "halvent-cli " HALVENT_VERSION "\n");
+}
+
+} // namespace
+} // namespace halvent::cli::test
