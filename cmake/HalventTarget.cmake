@@ -1,6 +1,9 @@
 # Every target of ours takes its settings through this one call, so nothing is set per directory.
 # FUZZER marks a libFuzzer entry point: it links the fuzzing engine, every other target is only
 # instrumented for it when HALVENT_FUZZ is on.
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES CXX)
+
 function(halvent_target_settings target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "FUZZER" "" "")
     target_compile_features(${target} PUBLIC cxx_std_20)
@@ -8,6 +11,15 @@ function(halvent_target_settings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra
         # The index arithmetic must run exactly in the order written: no contraction.
         -ffp-contract=off)
+    if(NOT HALVENT_SANITIZE AND NOT HALVENT_FUZZ)
+        # The hardening Debian builds packages with (dpkg-buildflags): position-independent
+        # executables, a read-only GOT bound at start, stack protection, and checked libc calls,
+        # which need the optimiser. The sanitizer and fuzzing builds bring their own checks.
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        target_compile_options(${target} PRIVATE -fstack-protector-strong
+            $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+        target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
+    endif()
     if(HALVENT_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
             -fno-sanitize-recover=all)

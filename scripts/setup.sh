@@ -15,7 +15,7 @@ if [[ "${1:-}" == "--test" ]]; then
         clang libclang-rt-14-dev
         xvfb xauth imagemagick xdotool
         desktop-file-utils appstream
-        dpkg-dev fakeroot file
+        dpkg-dev fakeroot file lintian
     )
 fi
 

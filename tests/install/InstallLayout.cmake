@@ -1,18 +1,31 @@
-# What an installation puts under its prefix, and small readers for the installed files. Shared by
-# the install check and the package check, so both hold the same expectations.
+# What an installation puts under its prefix, per install component and Debian package, and small
+# readers for the installed files. Shared by the install check and the package check, so both hold
+# the same expectations.
+cmake_policy(VERSION 3.25)
 set(HALVENT_ICON_SIZES 16 24 32 48 64 128 256)
-set(HALVENT_INSTALLED_FILES
+set(HALVENT_GUI_PACKAGE halvent)
+set(HALVENT_GUI_FILES
     bin/halvent
+    share/man/man1/halvent.1.gz
     share/applications/net.halvent.Halvent.desktop
     share/metainfo/net.halvent.Halvent.metainfo.xml
     share/icons/hicolor/scalable/apps/net.halvent.Halvent.svg
+    share/doc/halvent/copyright
+    share/doc/halvent/changelog.gz
     share/doc/halvent/LICENSE-Apache-2.0
     share/doc/halvent/halvent-hei.README.md)
 foreach(size IN LISTS HALVENT_ICON_SIZES)
-    list(APPEND HALVENT_INSTALLED_FILES
-        share/icons/hicolor/${size}x${size}/apps/net.halvent.Halvent.png)
+    list(APPEND HALVENT_GUI_FILES share/icons/hicolor/${size}x${size}/apps/net.halvent.Halvent.png)
 endforeach()
-list(SORT HALVENT_INSTALLED_FILES)
+set(HALVENT_CLI_PACKAGE halvent-cli)
+set(HALVENT_CLI_FILES
+    bin/halvent-cli
+    share/man/man1/halvent-cli.1.gz
+    share/bash-completion/completions/halvent-cli
+    share/doc/halvent-cli/copyright
+    share/doc/halvent-cli/changelog.gz)
+list(SORT HALVENT_GUI_FILES)
+list(SORT HALVENT_CLI_FILES)
 
 function(halvent_fail)
     string(JOIN "" message ${ARGN})
@@ -64,4 +77,19 @@ function(halvent_desktop_value file key out)
     endif()
     string(REGEX REPLACE "^${key}=" "" value "${lines}")
     set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless `file` is gzip data written with -n: no file name and no time stamp in its header,
+# as Debian wants for manual pages and changelogs (the same file whenever it is built).
+function(halvent_check_gzip_n file)
+    file(READ "${file}" head HEX LIMIT 8)
+    string(SUBSTRING "${head}" 0 4 magic)
+    string(SUBSTRING "${head}" 6 2 flags)
+    string(SUBSTRING "${head}" 8 8 mtime)
+    if(NOT magic STREQUAL "1f8b")
+        halvent_fail("${file} is not gzip data")
+    endif()
+    if(NOT flags STREQUAL "00" OR NOT mtime STREQUAL "00000000")
+        halvent_fail("${file} carries a name or time stamp (flags ${flags}, time ${mtime})")
+    endif()
 endfunction()
