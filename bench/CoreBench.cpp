@@ -26,6 +26,17 @@ void BareParse(benchmark::State& state) {
 }
 BENCHMARK(BareParse);
 
+// One reading per iteration, of texts as they are typed.
+void StrToFloat(benchmark::State& state) {
+    constexpr std::array<std::string_view, 4> Typed{"0.12", "0.3", "87.5", "1.2e2"};
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(halvent::StrToFloat(Typed[k], "."));
+        k = (k + 1) % Typed.size();
+    }
+}
+BENCHMARK(StrToFloat);
+
 void Assess(benchmark::State& state) {
     halvent::IndexReport report;
     for (auto _ : state) {

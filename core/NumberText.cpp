@@ -1,11 +1,13 @@
 #include "NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -103,6 +105,66 @@ std::optional<RealParts> SplitReal(std::string_view text, std::string_view separ
     return parts;
 }
 
+// The typed digits of the whole part and the fraction as one run without leading and trailing
+// zeros; `scale` is the power of ten of its last digit.
+struct Significand {
+    std::string_view whole;
+    std::string_view fraction;
+    std::int64_t scale = 0;
+
+    std::size_t size() const { return whole.size() + fraction.size(); }
+
+    // The digits as an integer; only for at most MaxExactDigits of them.
+    std::uint64_t Value() const {
+        std::uint64_t value = 0;
+        for (std::string_view part : {whole, fraction}) {
+            for (char c : part) {
+                value = value * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+        }
+        return value;
+    }
+};
+
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+    return digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+}
+
+// Each trailing zero dropped raises `scale` by one.
+std::string_view WithoutTrailingZeros(std::string_view digits, std::int64_t& scale) {
+    const std::size_t last = digits.find_last_not_of('0');
+    const std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
+    scale += static_cast<std::int64_t>(digits.size() - kept);
+    return digits.substr(0, kept);
+}
+
+Significand SignificandOf(const RealParts& parts) {
+    Significand digits;
+    digits.scale = -static_cast<std::int64_t>(parts.fraction.size());
+    digits.whole = WithoutLeadingZeros(parts.whole);
+    digits.fraction = digits.whole.empty() ? WithoutLeadingZeros(parts.fraction) : parts.fraction;
+    digits.fraction = WithoutTrailingZeros(digits.fraction, digits.scale);
+    if (digits.fraction.empty()) {
+        digits.whole = WithoutTrailingZeros(digits.whole, digits.scale);
+    }
+    return digits;
+}
+
+// With a 64-bit significand an extended value holds any 19 digits (10^19 < 2^64) and every
+// power of ten up to 10^27 (5^27 < 2^64) exactly.
+constexpr bool ExactOperands = std::numeric_limits<long double>::digits == 64;
+constexpr std::size_t MaxExactDigits = 19;
+constexpr std::int64_t MaxExactPower = 27;
+
+constexpr std::array<long double, MaxExactPower + 1> PowersOfTen = [] {
+    std::array<long double, MaxExactPower + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t k = 1; k < powers.size(); ++k) {
+        powers[k] = powers[k - 1] * 10;
+    }
+    return powers;
+}();
+
 } // namespace
 
 long double StrToFloat(std::string_view text, std::string_view separator) {
@@ -111,21 +173,7 @@ long double StrToFloat(std::string_view text, std::string_view separator) {
         FailFloat(text);
     }
     const bool negative = parts->negative;
-
-    // Significant digits without leading zeros; `scale` is the power of ten of the last one.
-    std::string digits;
-    std::int64_t scale = 0;
-    for (char c : parts->whole) {
-        if (!digits.empty() || c != '0') {
-            digits += c;
-        }
-    }
-    for (char c : parts->fraction) {
-        if (!digits.empty() || c != '0') {
-            digits += c;
-        }
-        --scale;
-    }
+    const Significand digits = SignificandOf(*parts);
 
     std::int64_t exponent = 0;
     if (!parts->exponent.empty()) {
@@ -143,15 +191,12 @@ long double StrToFloat(std::string_view text, std::string_view separator) {
     }
 
     const long double zero = negative ? -0.0L : 0.0L;
-    while (!digits.empty() && digits.back() == '0') {
-        digits.pop_back();
-        ++scale;
-    }
-    if (digits.empty()) {
+    if (digits.size() == 0) {
         return zero;
     }
     // A fraction of a hundred thousand digits still fits: the scale stays far from the cap.
-    const std::int64_t last = std::clamp(scale + exponent, -2 * ExponentCap, 2 * ExponentCap);
+    const std::int64_t last =
+        std::clamp(digits.scale + exponent, -2 * ExponentCap, 2 * ExponentCap);
     const std::int64_t magnitude = last + static_cast<std::int64_t>(digits.size()) - 1;
     if (magnitude > OverflowMagnitude) {
         FailFloat(text);
@@ -160,20 +205,31 @@ long double StrToFloat(std::string_view text, std::string_view separator) {
         return zero;
     }
 
-    // Plain digits and an exponent: no decimal point, so no locale can change how it reads.
-    std::string canonical = digits + 'e' + std::to_string(last);
     long double value = 0;
-    const auto [end, ec] =
-        std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        if (magnitude > 0) {
+    if (ExactOperands && digits.size() <= MaxExactDigits && last >= -MaxExactPower &&
+        last <= MaxExactPower) {
+        // Both operands are exact, so the one rounding of the product or quotient is the
+        // correctly rounded reading (ties to even).
+        const auto digitValue = static_cast<long double>(digits.Value());
+        value = last >= 0 ? digitValue * PowersOfTen[static_cast<std::size_t>(last)]
+                          : digitValue / PowersOfTen[static_cast<std::size_t>(-last)];
+    } else {
+        // Plain digits and an exponent: no decimal point, so no locale can change how it reads.
+        std::string canonical;
+        canonical.append(digits.whole).append(digits.fraction).append(1, 'e');
+        canonical += std::to_string(last);
+        const auto [end, ec] =
+            std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+        if (ec == std::errc::result_out_of_range) {
+            if (magnitude > 0) {
+                FailFloat(text);
+            }
+            // Subnormal results: from_chars refuses them, strtold rounds them correctly.
+            errno = 0;
+            value = std::strtold(canonical.c_str(), nullptr);
+        } else if (ec != std::errc{} || end != canonical.data() + canonical.size()) {
             FailFloat(text);
         }
-        // Subnormal results: from_chars refuses them, strtold rounds them correctly.
-        errno = 0;
-        value = std::strtold(canonical.c_str(), nullptr);
-    } else if (ec != std::errc{} || end != canonical.data() + canonical.size()) {
-        FailFloat(text);
     }
     return negative ? -value : value;
 }

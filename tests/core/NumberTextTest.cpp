@@ -1,12 +1,17 @@
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace halvent {
 namespace {
@@ -77,6 +82,149 @@ TEST(StrToFloat, RoundsCorrectlyToExtended) {
     EXPECT_TRUE(std::signbit(StrToFloat("-0", ".")));
 }
 
+std::string WithExponent(const std::string& digits, int exponent) {
+    return digits + "e" + std::to_string(exponent);
+}
+
+// The standard library's correctly rounded reading of digits times 10^exponent.
+long double LibraryReading(const std::string& digits, int exponent) {
+    const std::string text = WithExponent(digits, exponent);
+    long double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(ec == std::errc{} && end == text.data() + text.size()) << text;
+    return value;
+}
+
+// Up to 21 significant digits with the last one at 10^-40 ... 10^40, so that texts on both sides
+// of 19 digits and of a power of ten of 27 are read; typed with a sign, leading zeros, either
+// separator, trailing zeros and an exponent that moves the point.
+TEST(StrToFloat, ReadsRandomTextsAsTheStandardLibrary) {
+    std::mt19937 random(19);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int n = 0; n < 50000; ++n) {
+        std::string digits(1, static_cast<char>('1' + pick(0, 8)));
+        for (int k = pick(0, 20); k > 0; --k) {
+            digits += static_cast<char>('0' + pick(0, 9));
+        }
+        const int exponent = pick(-40, 40);
+        const bool negative = pick(0, 1) == 1;
+        const std::string separator = pick(0, 1) == 1 ? "," : ".";
+
+        const int fractionDigits = pick(0, static_cast<int>(digits.size()) + 3);
+        const std::string padded =
+            std::string(static_cast<std::size_t>(
+                            std::max(fractionDigits - static_cast<int>(digits.size()), 0)),
+                        '0') +
+            digits;
+        const std::size_t split = padded.size() - static_cast<std::size_t>(fractionDigits);
+        std::string text = negative ? "-" : pick(0, 1) == 1 ? "+" : "";
+        text.append(static_cast<std::size_t>(pick(0, 2)), '0').append(padded.substr(0, split));
+        if (fractionDigits > 0 || pick(0, 1) == 1) {
+            text.append(separator).append(padded.substr(split));
+            text.append(static_cast<std::size_t>(pick(0, 2)), '0');
+        }
+        const int typedExponent = exponent + fractionDigits;
+        if (typedExponent != 0 || pick(0, 1) == 1) {
+            text.append(pick(0, 1) == 1 ? "e" : "E").append(std::to_string(typedExponent));
+        }
+
+        const long double magnitude = LibraryReading(digits, exponent);
+        const long double expected = negative ? -magnitude : magnitude;
+        const long double value = StrToFloat(text, separator);
+        ASSERT_EQ(value, expected) << text;
+        ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
+}
+
+// Decimal digits, most significant first, times `factor` plus `addend`, in place.
+void MultiplyAdd(std::string& digits, int factor, int addend) {
+    int carry = addend;
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        const int product = (*digit - '0') * factor + carry;
+        *digit = static_cast<char>('0' + product % 10);
+        carry = product / 10;
+    }
+    for (; carry > 0; carry /= 10) {
+        digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
+    }
+}
+
+struct TieCase {
+    std::string text;
+    long double expected;
+};
+
+// The digits of the value halfway between the neighbouring extended values half * 2^scale and
+// (half + 1) * 2^scale (the top bit of `half` set), and texts just beside it.
+
+void AddTieCases(std::vector<TieCase>& cases, std::string tie, int exponent, std::uint64_t half,
+                 int scale) {
+    const long double below = std::ldexp(static_cast<long double>(half), scale);
+    const long double above = std::ldexp(static_cast<long double>(half) + 1, scale);
+    cases.push_back({WithExponent(tie, exponent), half % 2 == 0 ? below : above});
+    // Twenty more digits move the text by far less than half a step, on either side.
+    const std::string zeros(19, '0');
+    const std::string nines(20, '9');
+    cases.push_back({WithExponent(tie + zeros + "1", exponent - 20), above});
+    std::string less = tie;
+    std::size_t borrow = less.size() - 1;
+    for (; less[borrow] == '0'; --borrow) {
+        less[borrow] = '9';
+    }
+    --less[borrow];
+    cases.push_back({WithExponent(less + nines, exponent - 20), below});
+}
+
+TEST(StrToFloat, RoundsTiesToEvenOnEitherPath) {
+    std::mt19937_64 random(64);
+    const auto pick = [&](std::uint64_t low, std::uint64_t high) {
+        return std::uniform_int_distribution<std::uint64_t>(low, high)(random);
+    };
+    std::vector<TieCase> cases;
+    // (2 half + 1) * 2^-s written out takes more than 19 digits.
+    for (int n = 0; n < 600; ++n) {
+        const std::uint64_t half = pick(std::uint64_t{1} << 63, UINT64_MAX);
+        const int s = static_cast<int>(pick(1, 120));
+        std::string tie = std::to_string(half);
+        MultiplyAdd(tie, 2, 1);
+        for (int k = 0; k < s; ++k) {
+            MultiplyAdd(tie, 5, 0);
+        }
+        AddTieCases(cases, tie, -s, half, 1 - s);
+        // Its first 19 digits, cut and rounded up, lie near the tie; while the last one stands
+        // for 10^-27 or more they are read by one exact division.
+        const std::string cut = tie.substr(0, 19);
+        const int cutExponent = static_cast<int>(tie.size()) - 19 - s;
+        const std::string up = std::to_string(std::stoull(cut) + 1);
+        cases.push_back({WithExponent(cut, cutExponent), LibraryReading(cut, cutExponent)});
+        cases.push_back({WithExponent(up, cutExponent), LibraryReading(up, cutExponent)});
+    }
+    // 19 digits or fewer: q 2^t 10^e with q 5^e odd and between 2^64 and 2^65 is a tie, read by
+    // one exact multiplication.
+    for (int e = 1; e <= 27; ++e) {
+        std::uint64_t power = 1;
+        for (int k = 0; k < e; ++k) {
+            power *= 5;
+        }
+        const std::uint64_t lowest = UINT64_MAX / power + 1; // 2^64 / 5^e, rounded up
+        for (int n = 0; n < 40; ++n) {
+            const std::uint64_t q = pick(lowest, 2 * lowest - 3) | 1;
+            int t = 0;
+            while ((q << t) < 5'000'000'000'000'000'000U && pick(0, 3) != 0) {
+                ++t;
+            }
+            // q 5^e = 2 half + 1, without overflowing.
+            const std::uint64_t half = q * ((power - 1) / 2) + (q - 1) / 2;
+            AddTieCases(cases, std::to_string(q << t), e, half, t + e + 1);
+        }
+    }
+    for (const auto& c : cases) {
+        EXPECT_EQ(StrToFloat(c.text, "."), c.expected) << c.text;
+    }
+}
+
 TEST(StrToFloat, RejectsWithTheTextAsTyped) {
     struct Case {
         const char* text;
@@ -99,11 +247,11 @@ TEST(StrToFloat, RejectsWithTheTextAsTyped) {
 }
 
 TEST(StrToFloat, LongTextsReadWithoutLoss) {
-    const std::string longFraction = "0." + std::string(100000, '0') + "1";
+    const std::string longFraction = std::string("0.").append(100000, '0').append("1");
     EXPECT_EQ(StrToFloat(longFraction, "."), 0.0L);
-    const std::string longNumber = "1" + std::string(4000, '0');
+    const std::string longNumber = std::string("1").append(4000, '0');
     EXPECT_EQ(StrToFloat(longNumber, "."), 1e4000L);
-    const std::string tooLong = "1" + std::string(5000, '0');
+    const std::string tooLong = std::string("1").append(5000, '0');
     EXPECT_EQ(ErrorOf([&] { StrToFloat(tooLong, "."); }), FloatError(tooLong));
 }
 
