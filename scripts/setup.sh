@@ -16,6 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
         xvfb xauth imagemagick xdotool
         desktop-file-utils appstream
         dpkg-dev fakeroot file lintian
+        g++-aarch64-linux-gnu qemu-user emscripten nodejs
     )
 fi
 

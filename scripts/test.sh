@@ -7,6 +7,8 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci
+# The same answers from the core on aarch64 (qemu-user) and wasm32 (node) as on x86-64.
+bash scripts/cross.sh
 # A bounded fuzzing run, then the same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/fuzz.sh
 cmake --preset asan >/dev/null
