@@ -1,6 +1,7 @@
 // The index core beside the bare cost of reading its three input texts, so the ratio of an
 // assessment to a parse can be read off one run: ./core_bench
 #include "Assessment.h"
+#include "DialogTexts.h"
 #include "IndexTable.h"
 #include "Interval.h"
 #include "NumberText.h"

@@ -253,7 +253,7 @@ void CheckKeys(const BatchOptions& options) {
         const std::string& key = column.first;
         const std::string& name = column.second;
         const bool pollutant =
-            std::any_of(TabledPollutants.begin(), TabledPollutants.end(),
+            std::any_of(EveryPollutant.begin(), EveryPollutant.end(),
                         [&](Pollutant p) { return SameName(key, PollutantName(p)); });
         const bool report = SameName(key, "index") || SameName(key, "primary");
         if (!pollutant && !(report && options.direction == Direction::Concentrations)) {

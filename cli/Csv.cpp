@@ -90,7 +90,6 @@ void CsvReader::OnRecordEnd(int terminator, void* self) {
         return; // an empty line
     }
     record.endsWithCr_ = terminator == '\r';
-    ++reader.records_;
     // No exception may cross libcsv's C frames: it waits until csv_parse has returned.
     try {
         reader.sink_.OnRecord(record);

@@ -67,8 +67,6 @@ public:
     // End of input: the last record without a line break, or an unterminated quoted field.
     void Finish();
 
-    std::uint64_t records() const noexcept { return records_; }
-
 private:
     static void OnField(void* field, std::size_t size, void* self);
     static void OnRecordEnd(int terminator, void* self);
@@ -82,7 +80,6 @@ private:
     bool afterCr_ = false; // the last line break was a CR
     bool tooLarge_ = false;
     std::exception_ptr pending_; // thrown by the sink inside libcsv, rethrown outside
-    std::uint64_t records_ = 0;
     std::string bomProbe_; // the first bytes, until they are known not to be a byte order mark
     bool bomChecked_ = false;
 };

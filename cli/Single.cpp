@@ -1,6 +1,7 @@
 #include "Single.h"
 
 #include "Assessment.h"
+#include "DialogTexts.h"
 #include "IndexTexts.h"
 #include "NumberText.h"
 
@@ -41,10 +42,13 @@ std::string AssessReading(const std::array<std::string, 3>& concentrations,
         }
     }
 
+    SubIndices subIndices;
+    for (std::size_t k = 0; k < 3; ++k) {
+        subIndices[k] = SubIndexOfText(pollutants[k], texts[k], settings.separator);
+    }
+    const Assessment a = Assess(subIndices, particulate);
+
     if (format == Format::Text) {
-        IndexReport r;
-        AssessIndexFor(particulate, texts[0], texts[1], texts[2], settings.separator, r);
-        const std::array<const std::string*, 3> subIndices{&r.Label9, &r.Label10, &r.Label11};
         std::string out;
         for (std::size_t k = 0; k < 3; ++k) {
             out.append("浓度(" + UnitName(settings) + ") ")
@@ -56,22 +60,17 @@ std::string AssessReading(const std::array<std::string, 3>& concentrations,
             out.append("污染指数 ")
                 .append(PollutantName(pollutants[k]))
                 .append(": ")
-                .append(*subIndices[k]) += '\n';
+                .append(IntToStr(*a.subIndices[k])) += '\n';
         }
-        out.append(r.Label12) += '\n';
-        out.append(r.Label13) += '\n';
-        out.append(r.Label14) += '\n';
-        out.append("颜色: ").append(ColourText(*r.Label15)) += '\n';
-        out.append("对健康的影响: ").append(r.Label16) += '\n';
-        out.append("建议采取的措施: ").append(r.Label17) += '\n';
+        out.append(OverallIndexLine(a)) += '\n';
+        out.append(a.band->grade) += '\n';
+        out.append(PrimaryPollutantLine(a)) += '\n';
+        out.append("颜色: ").append(ColourText(a.band->colour)) += '\n';
+        out.append("对健康的影响: ").append(a.band->health) += '\n';
+        out.append("建议采取的措施: ").append(a.band->measures) += '\n';
         return out;
     }
 
-    SubIndices subIndices;
-    for (std::size_t k = 0; k < 3; ++k) {
-        subIndices[k] = SubIndexOfText(pollutants[k], texts[k], settings.separator);
-    }
-    const Assessment a = Assess(subIndices, particulate);
     Json inputs;
     Json indices;
     for (std::size_t k = 0; k < 3; ++k) {

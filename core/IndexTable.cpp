@@ -65,7 +65,7 @@ std::string_view PollutantChineseName(Pollutant p) {
 
 std::optional<Pollutant> FindPollutant(std::string_view name) {
     name = TrimBlanks(name);
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         if (EqualIgnoringAsciiCase(name, NamesOf(p).english) || name == NamesOf(p).chinese) {
             return p;
         }

@@ -11,10 +11,10 @@ namespace halvent {
 
 enum class Pollutant { SO2, NO2, TSP, PM10 };
 // The windows' three.
-inline constexpr std::array<Pollutant, 3> AllPollutants{Pollutant::SO2, Pollutant::NO2,
+inline constexpr std::array<Pollutant, 3> WindowPollutants{Pollutant::SO2, Pollutant::NO2,
                                                         Pollutant::TSP};
 // Every row of the table.
-inline constexpr std::array<Pollutant, 4> TabledPollutants{Pollutant::SO2, Pollutant::NO2,
+inline constexpr std::array<Pollutant, 4> EveryPollutant{Pollutant::SO2, Pollutant::NO2,
                                                            Pollutant::TSP, Pollutant::PM10};
 
 // Which particulate table an assessment uses: the windows' TSP or the later PM10.

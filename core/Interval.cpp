@@ -95,10 +95,10 @@ std::optional<ConcentrationRange> ConcentrationRangeOf(Pollutant p, std::int32_t
     // few hundred ranges again and again, so all of them are found once, on first use.
     constexpr std::size_t Slots = 502; // 0 ... 500, then the marker
     using Table =
-        std::array<std::array<std::optional<ConcentrationRange>, Slots>, TabledPollutants.size()>;
+        std::array<std::array<std::optional<ConcentrationRange>, Slots>, EveryPollutant.size()>;
     static const Table table = [] {
         Table t;
-        for (Pollutant q : TabledPollutants) {
+        for (Pollutant q : EveryPollutant) {
             for (std::size_t slot = 0; slot < Slots; ++slot) {
                 const std::int32_t i =
                     slot + 1 == Slots ? OverIndexMarker : static_cast<std::int32_t>(slot);

@@ -282,6 +282,94 @@ std::optional<DecimalDigits> RoundedDigitsQuickly(std::uint64_t significand, std
     return std::nullopt;
 }
 
+U128 TimesTen(U128 x) {
+    U128 product = U128::Product(x.lo, 10);
+    product.hi += x.hi * 10;
+    return product;
+}
+
+U128 PowerOfTen(int exponent) {
+    U128 power{0, 1};
+    for (int k = 0; k < exponent; ++k) {
+        power = TimesTen(power);
+    }
+    return power;
+}
+
+// The decimal digits of x, most significant first.
+std::string DigitsOf(U128 x) {
+    std::string digits;
+    do {
+        // x / 10 in four 32-bit steps.
+        std::uint32_t parts[4] = {
+            static_cast<std::uint32_t>(x.hi >> 32), static_cast<std::uint32_t>(x.hi),
+            static_cast<std::uint32_t>(x.lo >> 32), static_cast<std::uint32_t>(x.lo)};
+        std::uint64_t remainder = 0;
+        for (std::uint32_t& part : parts) {
+            const std::uint64_t current = remainder << 32 | part;
+            part = static_cast<std::uint32_t>(current / 10);
+            remainder = current % 10;
+        }
+        x = {std::uint64_t{parts[0]} << 32 | parts[1], std::uint64_t{parts[2]} << 32 | parts[3]};
+        digits += static_cast<char>('0' + remainder);
+    } while (!x.IsZero());
+    return {digits.rbegin(), digits.rend()};
+}
+
+// RoundedDigits for up to 36 digits anywhere in the range: twice the value scaled to about
+// `precision` digits, divided out exactly, gives the digits, the rounding bit and whether
+// anything lies below it.
+std::optional<DecimalDigits> RoundedDigitsByDivision(std::uint64_t significand,
+                                                     std::int64_t exponent, int precision) {
+    if (precision > 36) {
+        return std::nullopt;
+    }
+    std::int64_t decimalExponent = ((exponent + 63) * 78913) >> 18; // may be one off; corrected
+    const U128 lowest = PowerOfTen(precision - 1);
+    const U128 limit = TimesTen(lowest);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::int64_t k =
+            precision - 1 - decimalExponent; // value * 10^k has `precision` digits
+        BigInt numerator(significand);
+        BigInt denominator(1);
+        numerator.ShiftLeft(1);
+        if (k >= 0) {
+            numerator.MultiplyPowerOfFive(k);
+        } else {
+            denominator.MultiplyPowerOfFive(-k);
+        }
+        if (exponent + k >= 0) {
+            numerator.ShiftLeft(exponent + k);
+        } else {
+            denominator.ShiftLeft(-(exponent + k));
+        }
+        if (numerator.BitLength() - denominator.BitLength() > 126) {
+            ++decimalExponent;
+            continue;
+        }
+        bool inexact = false;
+        const U128 twice = BigInt::Quotient(std::move(numerator), denominator, inexact);
+        U128 q = twice.ShiftRight(1);
+        if (!(q < limit)) {
+            ++decimalExponent;
+            continue;
+        }
+        if (q < lowest) {
+            --decimalExponent;
+            continue;
+        }
+        if ((twice.lo & 1) != 0 && (inexact || (q.lo & 1) != 0)) {
+            q = q + U128{0, 1};
+        }
+        if (q == limit) {
+            q = lowest;
+            ++decimalExponent;
+        }
+        return DecimalDigits{DigitsOf(q), static_cast<int>(decimalExponent)};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 DecimalDigits RoundedDigits(Extended value, int precision) {
@@ -291,7 +379,10 @@ DecimalDigits RoundedDigits(Extended value, int precision) {
     if (auto quick = RoundedDigitsQuickly(significand, exponent, precision)) {
         return *quick;
     }
-    // Exactly: significand * 2^exponent as an integer times a power of ten.
+    if (auto divided = RoundedDigitsByDivision(significand, exponent, precision)) {
+        return *divided;
+    }
+    // Every digit: significand * 2^exponent as an integer times a power of ten.
     BigInt exact(significand);
     std::int64_t scale = 0;
     if (exponent >= 0) {

@@ -7,6 +7,7 @@
 // empty), which run through the TSP table and the PM10 table.
 
 #include "Assessment.h"
+#include "DialogTexts.h"
 #include "IndexTable.h"
 #include "Interval.h"
 #include "NumberText.h"

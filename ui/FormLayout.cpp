@@ -71,7 +71,7 @@ QString ResultText(const std::array<QString, 2>& headers, const std::array<QStri
                    const QStringList& more) {
     // The headers' trailing blanks only space the layout.
     QStringList lines{QString('\t' + headers[0].trimmed() + '\t' + headers[1].trimmed())};
-    for (std::size_t row = 0; row < halvent::AllPollutants.size(); ++row) {
+    for (std::size_t row = 0; row < halvent::WindowPollutants.size(); ++row) {
         lines << PollutantText(row) + '\t' + texts[row] + '\t' + texts[row + 3];
     }
     for (const QString& line : more) {
@@ -92,7 +92,7 @@ QAction* PlaceCopyAction(QDialog* dialog) {
 }
 
 QString PollutantText(std::size_t row) {
-    const std::string_view name = halvent::PollutantName(halvent::AllPollutants[row]);
+    const std::string_view name = halvent::PollutantName(halvent::WindowPollutants[row]);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 

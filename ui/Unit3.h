@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Assessment.h"
+#include "DialogTexts.h"
 
 #include <QDialog>
 

@@ -201,7 +201,7 @@ QTableWidget* TForm6::StringGrid1() {
         grid_->setAccessibleName(QStringLiteral("污染指数/浓度表"));
         grid_->setAccessibleDescription(
             QStringLiteral("各污染指数范围的浓度上限、空气质量状况、对健康的影响和建议采取的措施"));
-        // As when made with the window, the grid has the focus when the dialog first opens.
+        // Made when the dialog is first shown, the grid still has the focus when it opens.
         grid_->setFocus();
     }
     return grid_;

@@ -2,6 +2,7 @@
 // machine the core is built for must write the same bytes as x86-64 (scripts/cross.sh compares
 // them). Plain C++ without a test framework, so that it builds wherever the core does.
 #include "Assessment.h"
+#include "DialogTexts.h"
 #include "Extended.h"
 #include "IndexTable.h"
 #include "Interval.h"
@@ -95,7 +96,7 @@ void AnswerText(std::string_view text, std::string_view separator) {
         const double narrowed = NarrowToDouble(value);
         Put(line, " double ", BitsText(narrowed), " exact ", ExactText(narrowed, separator));
         Put(line, " indices");
-        for (Pollutant p : TabledPollutants) {
+        for (Pollutant p : EveryPollutant) {
             Put(line, " ", std::to_string(ConcentrationToIndex(p, narrowed)));
         }
     } catch (const ConvertError& e) {
@@ -223,7 +224,7 @@ void AnswerTexts() {
                ".");
     // Every breakpoint of the table, written as the program writes it and as the shortest text of
     // the double, with its two neighbours.
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         for (double limit : ConcentrationLimits[static_cast<std::size_t>(p)]) {
             for (double c : {std::nextafter(limit, 0.0), limit, std::nextafter(limit, 10.0)}) {
                 AnswerText(FloatToStr(c, "."), ".");
@@ -260,7 +261,7 @@ void AnswerTexts() {
 }
 
 void AnswerIndices() {
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         for (std::int32_t i = -2; i <= 1001; ++i) {
             std::string line;
             Put(line, "index ", PollutantName(p), " ", std::to_string(i), ":");

@@ -3,6 +3,7 @@
 #include "CliProcess.h"
 #include "Conventions.h"
 #include "Csv.h"
+#include "DialogTexts.h"
 #include "IndexTable.h"
 #include "Interval.h"
 #include "NumberText.h"

@@ -2,6 +2,7 @@
 #include "Assessment.h"
 #include "CliProcess.h"
 #include "Conventions.h"
+#include "DialogTexts.h"
 #include "Interval.h"
 #include "NumberText.h"
 #include "Readings.h"

@@ -1,5 +1,6 @@
 // The structured assessment on sub-indices and the texts of the reports' primary pollutant column.
 #include "Assessment.h"
+#include "DialogTexts.h"
 #include "NumberText.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,32 @@ TEST(Assess, MissingSubIndicesAreLeftOut) {
         ADD_FAILURE() << "no error";
     } catch (const ConvertError& e) {
         EXPECT_EQ(e.message(), "No sub-index to assess");
+    }
+}
+
+// The dialog's two lines come from the assessment itself, with or without every sub-index.
+TEST(DialogLines, OverallIndexAndPrimaryPollutantFromAnAssessment) {
+    struct Case {
+        SubIndices sub;
+        Particulate particulate;
+        const char* overall;
+        const char* primary;
+    };
+    const Case cases[] = {
+        {{40, 20, 10}, Particulate::TSP, "空气污染指数为40", ""},
+        {{50, 50, 50}, Particulate::TSP, "空气污染指数为50", ""},
+        {{51, 20, 10}, Particulate::TSP, "空气污染指数为51", "首要污染物为SO2"},
+        {{std::nullopt, 120, std::nullopt},
+         Particulate::PM10,
+         "空气污染指数为120",
+         "首要污染物为NO2"},
+        {{std::nullopt, 999, 999}, Particulate::PM10, "空气污染指数为999", "首要污染物为NO2、PM10"},
+        {{0, 0, 0}, Particulate::TSP, "空气污染指数为0", ""},
+    };
+    for (const Case& c : cases) {
+        const Assessment a = Assess(c.sub, c.particulate);
+        EXPECT_EQ(OverallIndexLine(a), c.overall);
+        EXPECT_EQ(PrimaryPollutantLine(a), c.primary) << c.overall;
     }
 }
 

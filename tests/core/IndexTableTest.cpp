@@ -82,7 +82,7 @@ TEST(ConcentrationToIndex, OneFunctionPerPollutantReadsItsOwnRow) {
 }
 
 TEST(Breakpoints, EveryBreakpointMapsExactlyInBothDirections) {
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         const auto& row = ConcentrationLimits[static_cast<std::size_t>(p)];
         for (std::size_t k = 0; k < 6; ++k) {
             const auto index = static_cast<std::int32_t>(IndexLimits[k]);
@@ -139,7 +139,7 @@ TEST(IndexToConcentration, FormattedConcentrations) {
 // Every value a scroll bar can write converts, and sub-indices never fall as the
 // concentration grows.
 TEST(Sweep, EveryScrollBarValueConvertsMonotonically) {
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         const auto& row = ConcentrationLimits[static_cast<std::size_t>(p)];
         const auto top = static_cast<std::int32_t>(row[5] * 1000 + 0.5);
         std::int32_t previous = 0;
@@ -195,7 +195,7 @@ TEST(PollutantNames, EnglishAndChineseNamesFindTheirPollutant) {
 TEST(Particulate, ChoosesTheThirdReportedPollutant) {
     EXPECT_EQ(ParticulatePollutant(Particulate::TSP), Pollutant::TSP);
     EXPECT_EQ(ParticulatePollutant(Particulate::PM10), Pollutant::PM10);
-    EXPECT_EQ(ReportedPollutants(Particulate::TSP), AllPollutants);
+    EXPECT_EQ(ReportedPollutants(Particulate::TSP), WindowPollutants);
     const std::array<Pollutant, 3> pm10{Pollutant::SO2, Pollutant::NO2, Pollutant::PM10};
     EXPECT_EQ(ReportedPollutants(Particulate::PM10), pm10);
 }

@@ -34,7 +34,7 @@ std::vector<std::int32_t> GivenIndices() {
 // The conversion the ranges rely on never falls: a dense sweep over each table and a run of
 // neighbouring doubles on both sides of every breakpoint.
 TEST(ConcentrationToIndex, NeverFallsAsTheConcentrationGrows) {
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         const auto& row = ConcentrationLimits[static_cast<std::size_t>(p)];
         const double top = row[5] * 1.01;
         std::int32_t previous = 0;
@@ -63,7 +63,7 @@ TEST(ConcentrationToIndex, NeverFallsAsTheConcentrationGrows) {
 // Every index the conversion gives has a range whose ends give it and whose outer neighbours
 // do not; the ranges of consecutive indices meet without a gap.
 TEST(ConcentrationRangeOf, EndsGiveTheIndexAndTheirNeighboursDoNot) {
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         double previousHigh = -1;
         for (std::int32_t index : GivenIndices()) {
             SCOPED_TRACE(Name(p) + " " + std::to_string(index));
@@ -85,7 +85,7 @@ TEST(ConcentrationRangeOf, EndsGiveTheIndexAndTheirNeighboursDoNot) {
 }
 
 TEST(ConcentrationRangeOf, ZeroStartsAtZeroAndTheMarkerEndsAtTheLargestDouble) {
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         const double top = ConcentrationLimits[static_cast<std::size_t>(p)][5];
         const auto zero = ConcentrationRangeOf(p, 0);
         ASSERT_TRUE(zero.has_value());
@@ -194,7 +194,7 @@ void ExpectExact(double value, const char* separator) {
 }
 
 TEST(ExactText, EveryRangeBoundAndRandomDoublesReadBack) {
-    for (Pollutant p : TabledPollutants) {
+    for (Pollutant p : EveryPollutant) {
         for (std::int32_t index : GivenIndices()) {
             const auto range = ConcentrationRangeOf(p, index);
             ExpectExact(range->low, ".");

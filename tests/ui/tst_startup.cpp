@@ -1,4 +1,4 @@
-#include "Assessment.h"
+#include "DialogTexts.h"
 #include "DeferredIcon.h"
 #include "DialogLook.h"
 #include "GuiTest.h"
