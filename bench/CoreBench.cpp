@@ -2,6 +2,7 @@
 // assessment to a parse can be read off one run: ./core_bench
 #include "Assessment.h"
 #include "DialogTexts.h"
+#include "Extended.h"
 #include "IndexTable.h"
 #include "Interval.h"
 #include "NumberText.h"
@@ -109,5 +110,18 @@ void ShiftDecimalPoint(benchmark::State& state) {
     }
 }
 BENCHMARK(ShiftDecimalPoint);
+
+// The extended arithmetic alone, on the hardware's long double and on the portable type that
+// other machines compute with: one ConcentrationToIndex formula per iteration.
+template <typename E> void ExtendedFormula(benchmark::State& state) {
+    double c = 0.0005;
+    for (auto _ : state) {
+        const E v = (E(c) - 0.05) * (E(100.0) - 50.0) / (E(0.15) - 0.05) + 50.0 + 0.499;
+        benchmark::DoNotOptimize(v.RoundToInteger());
+        c = c > 2.7 ? 0.0005 : c + 0.0137;
+    }
+}
+BENCHMARK(ExtendedFormula<halvent::NativeExtended>)->Name("ExtendedFormula/native");
+BENCHMARK(ExtendedFormula<halvent::SoftExtended>)->Name("ExtendedFormula/portable");
 
 } // namespace

@@ -246,6 +246,34 @@ TEST(StrToFloat, RejectsWithTheTextAsTyped) {
     EXPECT_EQ(ErrorOf([&] { StrToFloat(withNul, "."); }), FloatError(withNul));
 }
 
+// Beyond the digits a halfway value can have, only whether anything follows still counts: one
+// digit far out decides a tie, however many digits stand before it.
+TEST(StrToFloat, ADigitFarOutDecidesATie) {
+    const std::string halfway =
+        "1.0000000000000000000542101086242752217003726400434970855712890625";
+    for (std::size_t zeros : {std::size_t{20'000}, std::size_t{100'000}}) {
+        EXPECT_EQ(StrToFloat(halfway + std::string(zeros, '0'), "."), 1.0L) << zeros;
+        EXPECT_EQ(StrToFloat(halfway + std::string(zeros, '0') + "1", "."), 1.0L + LDBL_EPSILON)
+            << zeros;
+    }
+    // Half the smallest subnormal, 2^-16446 = 5^16446 * 10^-16446, has 11,496 digits: exactly
+    // it is a tie and reads as zero, anything beyond it as the smallest subnormal.
+    std::string half = "1";
+    for (int k = 0; k < 16446 / 6; ++k) {
+        MultiplyAdd(half, 5 * 5 * 5 * 5 * 5 * 5, 0);
+    }
+    for (int k = 0; k < 16446 % 6; ++k) {
+        MultiplyAdd(half, 5, 0);
+    }
+    ASSERT_EQ(half.size(), 11496u);
+    const std::string farOut = std::string(30'000, '0') + "1e-" + std::to_string(16446 + 30'001);
+    EXPECT_EQ(StrToFloat(half + "e-16446", "."), 0.0L);
+    EXPECT_EQ(StrToFloat(half + farOut, "."), 0x1p-16445L);
+    std::string below = half;
+    below.back() = '4';
+    EXPECT_EQ(StrToFloat(below + std::string(30'000, '9') + "e-46446", "."), 0.0L);
+}
+
 TEST(StrToFloat, LongTextsReadWithoutLoss) {
     const std::string longFraction = std::string("0.").append(100000, '0').append("1");
     EXPECT_EQ(StrToFloat(longFraction, "."), 0.0L);
