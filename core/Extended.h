@@ -58,6 +58,8 @@ public:
         return value;
     }
 
+    // Canonical encodings only, the ones the operations give: the integer bit is set exactly
+    // when the biased exponent is not zero (the x87 unit refuses unnormals and pseudo-NaNs).
     static SoftExtended FromBits(ExtendedBits bits) {
         SoftExtended x;
         x.signExponent_ = bits.signExponent;

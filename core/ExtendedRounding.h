@@ -74,7 +74,7 @@ struct BinaryFormat {
     int precision;
     std::int64_t minQ;
     std::int64_t maxQ;
-    int bias; // of the unbiased exponent of the leading bit
+    int bias; // the biased exponent less this is the power of two of the significand's last bit
 };
 
 inline constexpr BinaryFormat ExtendedFormat{64, -16445, 16320, 16383 + 63};

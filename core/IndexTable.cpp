@@ -83,7 +83,7 @@ std::int32_t ConcentrationToIndex(Pollutant p, double c) {
         if (c > lowC && !(c > C[k])) {
             const Extended v =
                 (Extended{c} - lowC) * (Extended{I[k]} - lowI) / (Extended{C[k]} - lowC) + lowI +
-                RoundingOffset;
+                RoundingOffset();
             // To nearest, ties to even, as lrint rounds in the default mode.
             r = static_cast<std::int32_t>(v.RoundToInteger());
         }

@@ -12,10 +12,10 @@ namespace halvent {
 enum class Pollutant { SO2, NO2, TSP, PM10 };
 // The windows' three.
 inline constexpr std::array<Pollutant, 3> WindowPollutants{Pollutant::SO2, Pollutant::NO2,
-                                                        Pollutant::TSP};
+                                                           Pollutant::TSP};
 // Every row of the table.
 inline constexpr std::array<Pollutant, 4> EveryPollutant{Pollutant::SO2, Pollutant::NO2,
-                                                           Pollutant::TSP, Pollutant::PM10};
+                                                         Pollutant::TSP, Pollutant::PM10};
 
 // Which particulate table an assessment uses: the windows' TSP or the later PM10.
 enum class Particulate { TSP, PM10 };
@@ -46,8 +46,10 @@ extern const std::array<std::array<double, 6>, 4> ConcentrationLimits; // indexe
 
 inline constexpr std::int32_t OverIndexMarker = 999;
 // The extended value nearest 0.499 (0x3FFD:FF7CED916872B021); a double here would shift which
-// fractions round up.
-inline const Extended RoundingOffset = Extended::FromBits({0x3FFD, 0xFF7CED916872B021});
+// fractions round up. A function, so that it is ready whenever it is asked for.
+inline Extended RoundingOffset() {
+    return Extended::FromBits({0x3FFD, 0xFF7CED916872B021});
+}
 
 // Concentration in mg/m3 to sub-index, rounding any thousandth of a point upward.
 std::int32_t ConcentrationToIndex(Pollutant p, double c);

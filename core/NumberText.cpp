@@ -169,14 +169,18 @@ Significand SignificandOf(const RealParts& parts) {
 constexpr std::size_t MaxExactDigits = 19;
 constexpr std::int64_t MaxExactPower = 27;
 
-const std::array<Extended, MaxExactPower + 1> PowersOfTen = [] {
-    std::array<Extended, MaxExactPower + 1> powers{};
-    powers[0] = Extended(std::int32_t{1});
-    for (std::size_t k = 1; k < powers.size(); ++k) {
-        powers[k] = powers[k - 1] * Extended(std::int32_t{10});
-    }
-    return powers;
-}();
+// 10^k, 0 <= k <= MaxExactPower; made on first use, whenever that is.
+Extended PowerOfTen(std::int64_t k) {
+    static const std::array<Extended, MaxExactPower + 1> powers = [] {
+        std::array<Extended, MaxExactPower + 1> p{};
+        p[0] = Extended(std::int32_t{1});
+        for (std::size_t n = 1; n < p.size(); ++n) {
+            p[n] = p[n - 1] * Extended(std::int32_t{10});
+        }
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(k)];
+}
 
 // Beyond this many significant digits the rest of a text only tells that something follows: a
 // value halfway between two extended values, the only kind whose reading needs every digit, has
@@ -288,7 +292,7 @@ U128 TimesTen(U128 x) {
     return product;
 }
 
-U128 PowerOfTen(int exponent) {
+U128 PowerOfTen128(int exponent) {
     U128 power{0, 1};
     for (int k = 0; k < exponent; ++k) {
         power = TimesTen(power);
@@ -325,7 +329,7 @@ std::optional<DecimalDigits> RoundedDigitsByDivision(std::uint64_t significand,
         return std::nullopt;
     }
     std::int64_t decimalExponent = ((exponent + 63) * 78913) >> 18; // may be one off; corrected
-    const U128 lowest = PowerOfTen(precision - 1);
+    const U128 lowest = PowerOfTen128(precision - 1);
     const U128 limit = TimesTen(lowest);
     for (int attempt = 0; attempt < 4; ++attempt) {
         const std::int64_t k =
@@ -451,9 +455,8 @@ Extended StrToFloat(std::string_view text, std::string_view separator) {
         // Both operands are exact, so the one rounding of the product or quotient is the
         // correctly rounded reading (ties to even).
         const Extended digitValue(digits.Value());
-        const Extended value = last >= 0
-                                   ? digitValue * PowersOfTen[static_cast<std::size_t>(last)]
-                                   : digitValue / PowersOfTen[static_cast<std::size_t>(-last)];
+        const Extended value =
+            last >= 0 ? digitValue * PowerOfTen(last) : digitValue / PowerOfTen(-last);
         return negative ? -value : value;
     }
     const Extended value = Extended::FromBits(ReadExactly(negative, digits, last));

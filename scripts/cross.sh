@@ -36,9 +36,14 @@ same() {
 }
 
 x86_64() {
-    cmake -S . -B "$out/x86-64" "${common[@]}" >/dev/null
-    cmake --build "$out/x86-64" --target core_answers
-    "$out/x86-64/$answers" >"$out/x86-64.txt"
+    # The ci preset's build when there is one (scripts/test.sh has just made it), else our own.
+    local dir=build/ci
+    if [[ ! -f "$dir/CMakeCache.txt" ]]; then
+        dir="$out/x86-64"
+        cmake -S . -B "$dir" "${common[@]}" >/dev/null
+    fi
+    cmake --build "$dir" --target core_answers
+    "$dir/$answers" >"$out/x86-64.txt"
     echo "x86-64: $(wc -l <"$out/x86-64.txt") answers"
 }
 
