@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AsciiText.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,9 +28,6 @@ constexpr Pollutant ParticulatePollutant(Particulate particulate) {
 constexpr std::array<Pollutant, 3> ReportedPollutants(Particulate particulate) {
     return {Pollutant::SO2, Pollutant::NO2, ParticulatePollutant(particulate)};
 }
-
-// A name without the blanks (spaces, tabs) around it.
-std::string_view TrimBlanks(std::string_view text);
 
 // "SO2", "NO2", "TSP", "PM10".
 std::string_view PollutantName(Pollutant p);
