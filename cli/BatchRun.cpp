@@ -75,7 +75,7 @@ int RunCsv(const RunSettings& settings, const JobFactory& makeJob, const ReadByt
         settings.delimiter ? *settings.delimiter : SniffDelimiter(firstLine, settings.decimalComma);
     const bool decimalComma =
         settings.decimalComma || (!settings.delimiter && options.delimiter == ';');
-    options.settings.separator = decimalComma ? "," : ".";
+    options.settings.separator = std::string(1, decimalComma ? ',' : '.');
 
     CsvWriter writer(options.delimiter, "\n", out);
     if (settings.bom || bomIn) {

@@ -28,7 +28,8 @@ std::string UnitName(const Settings& settings) {
 // write from a double: held as a string with a mark, whose quotes and marks Dump takes away.
 // Texts typed by the user are checked numbers and hold no control character.
 constexpr std::string_view NumberMark = "\x01";
-constexpr std::string_view EscapedMark = "\\u0001";
+constexpr std::string_view OpenMark = "\"\\u0001";  // as dumped
+constexpr std::string_view CloseMark = "\\u0001\""; // as dumped
 
 Json Number(const std::optional<std::string>& text) {
     if (!text) {
@@ -40,12 +41,10 @@ Json Number(const std::optional<std::string>& text) {
 std::string Dump(const Json& json) {
     // Inputs are echoed as typed; a byte that is not UTF-8 shows as U+FFFD rather than failing.
     std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-    const std::string open = "\"" + std::string(EscapedMark);
-    const std::string close = std::string(EscapedMark) + "\"";
-    for (std::size_t at; (at = text.find(open)) != std::string::npos;) {
-        const std::size_t end = text.find(close, at + open.size());
-        text.replace(end, close.size(), "");
-        text.replace(at, open.size(), "");
+    for (std::size_t at; (at = text.find(OpenMark)) != std::string::npos;) {
+        const std::size_t end = text.find(CloseMark, at + OpenMark.size());
+        text.erase(end, CloseMark.size());
+        text.erase(at, OpenMark.size());
     }
     return text;
 }

@@ -12,8 +12,9 @@ std::int32_t CheckedSubIndexOfText(Pollutant p, std::string_view text, std::stri
         shift == 0 ? StrToFloat(text, separator)
                    : StrToFloat(ShiftDecimalPoint(text, shift, separator), separator));
     if (c < 0) {
-        throw ConvertError("'" + std::string(text) +
-                           "' is negative: no concentration is below zero");
+        std::string message = "'";
+        message.append(text).append("' is negative: no concentration is below zero");
+        throw ConvertError(message);
     }
     return ConcentrationToIndex(p, c);
 }
@@ -26,7 +27,8 @@ IndexKind KindOfIndex(std::int32_t index) {
 }
 
 std::string NoIndexMessage(std::string_view text) {
-    return "'" + std::string(text) + "' is no index of the scale: 0 to 500, or 999 above it";
+    std::string message = "'";
+    return message.append(text).append("' is no index of the scale: 0 to 500, or 999 above it");
 }
 
 std::int32_t CheckedIndexOfText(std::string_view text) {
