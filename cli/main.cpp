@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -53,7 +53,7 @@ const char* const Footer = R"(CSV files:
 
 Examples:
   halvent-cli assess 0.12 0.12 0.3
-  halvent-cli assess --format json --particulate pm10 0.051 -1 0.2
+  halvent-cli assess --format json --particulate pm10 0.051 0.082 0.2
   halvent-cli concentrations 150 150 150
   halvent-cli concentrations --interval 120 80 120
   printf 'day,so2,no2,tsp\n1,0.05,0.08,0.3\n' | halvent-cli assess
@@ -219,13 +219,13 @@ int RunBatch(BatchRun& run, const std::string& inputHint) {
     return status;
 }
 
-// Whatever failed to reach standard output is an error: exit status 2 with the reason.
-int CheckStandardOutput(int status) {
-    errno = 0;
-    std::cout.flush();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
-        PrintError(std::string("halvent-cli: cannot write standard output: ") +
-                   (errno != 0 ? std::strerror(errno) : "write error"));
+// Text for standard output, written at once; what fails to reach it is an error with the
+// reason (exit status 2), never a silent success.
+int WriteStandardOutput(std::string_view text, int status) {
+    try {
+        DescriptorSink(STDOUT_FILENO, "standard output").Write(text);
+    } catch (const IoError& e) {
+        PrintError(std::string("halvent-cli: ") + e.what());
         return ExitUsage;
     }
     return status;
@@ -335,7 +335,10 @@ int main(int argc, char** argv) {
         std::vector<std::string> args = ReversedArguments(argc, argv);
         app.parse(args);
     } catch (const CLI::Success& e) {
-        return CheckStandardOutput(app.exit(e));
+        std::ostringstream out, err;
+        const int status = app.exit(e, out, err);
+        std::fputs(err.str().c_str(), stderr);
+        return WriteStandardOutput(out.str(), status);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return ExitUsage;
@@ -390,8 +393,7 @@ int main(int argc, char** argv) {
             PrintError(ErrorBoxText(e.message()));
             return ExitFailed;
         }
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return CheckStandardOutput(0);
+        return WriteStandardOutput(text, 0);
     }
 
     // A single value that is no file was perhaps meant as a reading.

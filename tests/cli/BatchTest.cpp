@@ -1,4 +1,6 @@
 // CSV files through the built program: columns, failing rows, options, and the output file.
+#include "Batch.h"
+
 #include "Assessment.h"
 #include "CliProcess.h"
 #include "Conventions.h"
@@ -7,6 +9,7 @@
 #include "Interval.h"
 #include "NumberText.h"
 #include "Readings.h"
+#include "ScaleRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +63,8 @@ void RunCases(const std::vector<FileCase>& cases) {
     }
 }
 
-const std::string AssessHeader = "so2_index,no2_index,tsp_index,index,primary,grade,table,error";
+const std::string AssessHeader =
+    "so2_index,no2_index,tsp_index,index,primary,grade,grade_code,table,error";
 
 TEST(Batch, AssessFindsItsColumnsByHeader) {
     RunCases({
@@ -70,34 +74,36 @@ TEST(Batch, AssessFindsItsColumnsByHeader) {
          0,
          "day,SO2,No2,note,tsp," + AssessHeader +
              "\n1,0.12,0.12,x,0.3,85,100,100,100,NO2、TSP,"
-             "空气质量为良,TSP,\n",
+             "空气质量为良,II,TSP,\n",
          ""},
         {"Chinese names, PM10 column chooses its table",
          {"assess"},
          "日期,二氧化硫,二氧化氮,可吸入颗粒物\n1,0.02,0.03,0.151\n",
          0,
          "日期,二氧化硫,二氧化氮,可吸入颗粒物,so2_index,no2_index,pm10_index,index,primary,"
-         "grade,table,error\n1,0.02,0.03,0.151,20,19,101,101,PM10,空气质量为轻微污染,PM10,\n",
+         "grade,grade_code,table,error\n1,0.02,0.03,0.151,20,19,101,101,PM10,空气质量为轻微污染,"
+         "III1,PM10,\n",
          ""},
         {"--column names other headers",
          {"assess", "--column", "so2=s", "--column", "NO2=n", "--column", "tsp=t"},
          "s,n,t\n0.05,0.08,0.12\n",
          0,
-         "s,n,t," + AssessHeader + "\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,TSP,\n",
+         "s,n,t," + AssessHeader + "\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,I,TSP,\n",
          ""},
         {"decimal comma",
          {"assess", "--decimal-comma"},
          "so2;no2;tsp\n0,0100005;0,081;1,5\n",
          0,
-         "so2;no2;tsp;so2_index;no2_index;tsp_index;index;primary;grade;table;error\n"
-         "0,0100005;0,081;1,5;10;52;999;999;TSP;空气质量为重污染;TSP;\n",
-         ""},
+         "so2;no2;tsp;so2_index;no2_index;tsp_index;index;primary;grade;grade_code;table;error\n"
+         "0,0100005;0,081;1,5;10;52;999;999;TSP;空气质量为重污染;V;TSP;\n",
+         "halvent-cli: tsp: 1 of 1 values are above the table's top (1 mg/m3) and get the index "
+         "999; if the file is in micrograms per m3, give --unit ug\n"},
         {"--particulate picks one of two particulate columns",
          {"assess", "--particulate", "pm10"},
          "so2,no2,tsp,pm10\n0.001,0.001,0.9,0.6\n",
          0,
-         "so2,no2,tsp,pm10,so2_index,no2_index,pm10_index,index,primary,grade,table,error\n"
-         "0.001,0.001,0.9,0.6,1,1,500,500,PM10,空气质量为重污染,PM10,\n",
+         "so2,no2,tsp,pm10,so2_index,no2_index,pm10_index,index,primary,grade,grade_code,table,"
+         "error\n0.001,0.001,0.9,0.6,1,1,500,500,PM10,空气质量为重污染,V,PM10,\n",
          ""},
     });
 }
@@ -125,27 +131,33 @@ TEST(Batch, FilesGiveTheWindowsResults) {
             const Texts& texts = ConcentrationReadings[r].second;
             SCOPED_TRACE(ConcentrationReadings[r].first);
             const auto& row = a[r + 1];
-            IndexReport report;
-            try {
-                AssessIndexFor(particulate, texts[0], texts[1], texts[2], ".", report);
-            } catch (const ConvertError& e) {
-                std::size_t k = 0;
-                for (; k < 3; ++k) {
-                    try {
-                        SubIndexOfText(pollutants[k], texts[k], ".");
-                    } catch (const ConvertError&) {
-                        break;
-                    }
+            // The windows' errors and negative concentrations, which the windows take as 0.
+            bool refused = false;
+            for (std::size_t k = 0; k < 3 && !refused; ++k) {
+                if (RowJob::IsMissing(texts[k], BatchOptions{})) {
+                    EXPECT_EQ(row.back(), a[0][k] + ": " + RowJob::MissingMessage(texts[k]));
+                    refused = true;
+                    continue;
                 }
-                EXPECT_EQ(row.back(), a[0][k] + ": " + ErrorBoxText(e.message()));
+                try {
+                    CheckedSubIndexOfText(pollutants[k], texts[k], ".");
+                } catch (const ConvertError& e) {
+                    EXPECT_EQ(row.back(), a[0][k] + ": " + ErrorBoxText(e.message()));
+                    refused = true;
+                }
+            }
+            if (refused) {
                 continue;
             }
+            IndexReport report;
+            AssessIndexFor(particulate, texts[0], texts[1], texts[2], ".", report);
             EXPECT_EQ(row[3], report.Label9);
             EXPECT_EQ(row[4], report.Label10);
             EXPECT_EQ(row[5], report.Label11);
             EXPECT_EQ("空气污染指数为" + row[6], report.Label12);
             EXPECT_EQ(row[7].empty() ? "" : "首要污染物为" + row[7], report.Label14);
             EXPECT_EQ(row[8], report.Label13);
+            EXPECT_EQ(row[9], BandOf(StrToInt(row[6])).code);
             EXPECT_EQ(row.back(), "");
         }
 
@@ -161,16 +173,27 @@ TEST(Batch, FilesGiveTheWindowsResults) {
             const Texts& texts = IndexReadings[r].second;
             SCOPED_TRACE(IndexReadings[r].first);
             const auto& row = b[r + 1];
-            ConcentrationReport report;
-            try {
-                RequestConcentrationsFor(particulate, texts[0], texts[1], texts[2], ".", report);
-            } catch (const ConvertError& e) {
-                EXPECT_NE(row.back().find(ErrorBoxText(e.message())), std::string::npos);
+            // The windows' errors and indices off the scale, which the windows give 999 or 0.
+            bool refused = false;
+            for (std::size_t k = 0; k < 3 && !refused; ++k) {
+                try {
+                    CheckedIndexOfText(texts[k]);
+                } catch (const ConvertError& e) {
+                    EXPECT_EQ(row.back(), b[0][k] + ": " + ErrorBoxText(e.message()));
+                    refused = true;
+                }
+            }
+            if (refused) {
                 continue;
             }
-            EXPECT_EQ(row[3], report.Label9);
-            EXPECT_EQ(row[4], report.Label10);
-            EXPECT_EQ(row[5], report.Label11);
+            ConcentrationReport report;
+            RequestConcentrationsFor(particulate, texts[0], texts[1], texts[2], ".", report);
+            // The 999 marker has no concentration: an empty cell where the windows show 999.
+            const std::array<const std::string*, 3> shown{&report.Label9, &report.Label10,
+                                                          &report.Label11};
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(row[3 + k], StrToInt(texts[k]) == OverIndexMarker ? "" : *shown[k]);
+            }
             EXPECT_EQ(row.back(), "");
         }
     }
@@ -220,46 +243,72 @@ TEST(Batch, RowsThatFailKeepTheirPlaceAndCells) {
                                                "7,0.1\0,0.1,0.1,x\n"
                                                "8,0.001,0.001,0.001,\"a,\"\"b\"\"\"\n"));
     EXPECT_EQ(o.status, 1);
+    const std::string utf8 =
+        "the text is not UTF-8 (a file in GBK converts with iconv -f GBK -t UTF-8)";
+    // Every row as wide as the header; the extra cell follows the message in the error cell.
     EXPECT_EQ(o.out,
               header + "\n" +
-                  Bytes("1,0.05,0.08,0.12,\"two\nlines\",50,50,50,50,,空气质量为优,TSP,\n"
-                        "2,0.1,abc,0.1,x,,,,,,,,no2: 'abc' is not a valid floating point value.\n"
-                        "3,0.1,0.1,,,,,,,,,,\"the row has 3 fields, the header 5\"\n"
-                        "4,0.1,0.1,0.1,x,,,,,,,,\"the row has 6 fields, the header 5\",extra\n"
-                        "5,1e400,0.1,0.1,x,,,,,,,,so2: Floating point overflow.\n"
-                        "6,0.1,0.1,0.1,caf\xc3,,,,,,,,note: the text is not UTF-8\n"
-                        "7,0.1\0,0.1,0.1,x,,,,,,,,so2: '0.1\\x00' is not a valid floating point "
+                  Bytes("1,0.05,0.08,0.12,\"two\nlines\",50,50,50,50,,空气质量为优,I,TSP,\n"
+                        "2,0.1,abc,0.1,x,,,,,,,,,no2: 'abc' is not a valid floating point value.\n"
+                        "3,0.1,0.1,,,,,,,,,,,\"the row has 3 fields, the header 5\"\n"
+                        "4,0.1,0.1,0.1,x,,,,,,,,,\"the row has 6 fields, the header 5: extra\"\n"
+                        "5,1e400,0.1,0.1,x,,,,,,,,,so2: Floating point overflow.\n"
+                        "6,0.1,0.1,0.1,caf\xc3,,,,,,,,,note: ") +
+                  utf8 +
+                  Bytes("\n7,0.1\0,0.1,0.1,x,,,,,,,,,so2: '0.1\\x00' is not a valid floating point "
                         "value.\n"
-                        "8,0.001,0.001,0.001,\"a,\"\"b\"\"\",1,1,1,1,,空气质量为优,TSP,\n"));
+                        "8,0.001,0.001,0.001,\"a,\"\"b\"\"\",1,1,1,1,,空气质量为优,I,TSP,\n"));
     // The line each record starts on, counting the line break inside the quoted field.
     EXPECT_EQ(o.err, "<stdin>:4: no2: 'abc' is not a valid floating point value.\n"
                      "<stdin>:5: the row has 3 fields, the header 5\n"
                      "<stdin>:6: the row has 6 fields, the header 5\n"
                      "<stdin>:7: so2: Floating point overflow.\n"
-                     "<stdin>:8: note: the text is not UTF-8\n"
-                     "<stdin>:9: so2: '0.1\\x00' is not a valid floating point value.\n");
+                     "<stdin>:8: note: " +
+                         utf8 +
+                         "\n<stdin>:9: so2: '0.1\\x00' is not a valid floating point value.\n"
+                         "halvent-cli: 6 of 8 rows failed, the first on line 4 of <stdin>\n");
 }
 
 TEST(Batch, AllowMissingTakesTheIndexOverTheOthers) {
     const std::string header = "so2,no2,tsp," + AssessHeader;
-    const std::string missingHeader =
-        "so2,no2,tsp,so2_index,no2_index,tsp_index,index,primary,grade,table,missing,error";
+    const std::string missingHeader = "so2,no2,tsp,so2_index,no2_index,tsp_index,index,primary,"
+                                      "grade,grade_code,table,missing,error";
     const std::string input = "so2,no2,tsp\n0.12,NA,0.3\n, NA ,0.001\n,,NA\n";
     RunCases({
         {"--allow-missing",
          {"assess", "--allow-missing"},
          input,
          1,
-         missingHeader + "\n0.12,NA,0.3,85,,100,100,TSP,空气质量为良,TSP,NO2,\n"
-                         ", NA ,0.001,,,1,1,,空气质量为优,TSP,SO2、NO2,\n"
-                         ",,NA,,,,,,,,,No sub-index to assess.\n",
-         "<stdin>:4: No sub-index to assess.\n"},
-        {"without it an empty cell fails",
-         {"assess"},
-         "so2,no2,tsp\n0.12,,0.3\n",
+         missingHeader + "\n0.12,NA,0.3,85,,100,100,TSP,空气质量为良,II,TSP,NO2,\n"
+                         ", NA ,0.001,,,1,1,,空气质量为优,I,TSP,SO2、NO2,\n"
+                         ",,NA,,,,,,,,,,No sub-index to assess.\n",
+         "<stdin>:4: No sub-index to assess.\n"
+         "halvent-cli: 1 of 3 rows failed, the first on line 4 of <stdin>\n"},
+        {"the markers of spreadsheets and pandas, in any case",
+         {"assess", "--allow-missing"},
+         "so2,no2,tsp\n#N/A,n/a,0.3\nNaN,NULL,0.3\n",
+         0,
+         missingHeader + "\n#N/A,n/a,0.3,,,100,100,TSP,空气质量为良,II,TSP,SO2、NO2,\n"
+                         "NaN,NULL,0.3,,,100,100,TSP,空气质量为良,II,TSP,SO2、NO2,\n",
+         ""},
+        {"--na replaces the markers and implies --allow-missing",
+         {"assess", "--na", "-, missing"},
+         "so2,no2,tsp\n-,MISSING,0.3\nNA,0.1,0.3\n",
          1,
-         header + "\n0.12,,0.3,,,,,,,,no2: '' is not a valid floating point value.\n",
-         "<stdin>:2: no2: '' is not a valid floating point value.\n"},
+         missingHeader + "\n-,MISSING,0.3,,,100,100,TSP,空气质量为良,II,TSP,SO2、NO2,\n"
+                         "NA,0.1,0.3,,,,,,,,,,so2: 'NA' is not a valid floating point value.\n",
+         "<stdin>:3: so2: 'NA' is not a valid floating point value.\n"
+         "halvent-cli: 1 of 2 rows failed, the first on line 3 of <stdin>\n"},
+        {"without it an empty or marked cell fails and points to it",
+         {"assess"},
+         "so2,no2,tsp\n0.12,,0.3\nN/A,0.1,0.1\n",
+         1,
+         header + "\n0.12,,0.3,,,,,,,,,no2: the cell is empty: --allow-missing takes it as no "
+                  "measurement\nN/A,0.1,0.1,,,,,,,,,so2: 'N/A' marks a missing value: "
+                  "--allow-missing takes it as no measurement\n",
+         "<stdin>:2: no2: the cell is empty: --allow-missing takes it as no measurement\n"
+         "<stdin>:3: so2: 'N/A' marks a missing value: --allow-missing takes it as no "
+         "measurement\nhalvent-cli: 2 of 2 rows failed, the first on line 2 of <stdin>\n"},
     });
 }
 
@@ -285,7 +334,7 @@ TEST(Batch, ConcentrationsFromReportsOfIndexAndPrimaryPollutant) {
              unknown + "\n",
          "<stdin>:5: 首要污染物: an overall index above 50 names its primary pollutant\n"
          "<stdin>:6: 首要污染物: " +
-             unknown + "\n"},
+             unknown + "\nhalvent-cli: 2 of 5 rows failed, the first on line 5 of <stdin>\n"},
     });
 }
 
@@ -320,8 +369,11 @@ TEST(Batch, IntervalsOfReports) {
             const auto& row = rows[r + 1];
             const bool named = std::find(primary.begin(), primary.end(), p) != primary.end();
             if (named) {
+                // 999 marks a reading above the table: no concentration.
                 EXPECT_EQ(row[Column(rows, name + "_concentration")],
-                          FloatToStr(IndexToConcentration(p, index), "."));
+                          index == OverIndexMarker
+                              ? ""
+                              : FloatToStr(IndexToConcentration(p, index), "."));
                 EXPECT_EQ(row[Column(rows, name + "_low")], text(p, index, false));
                 EXPECT_EQ(row[Column(rows, name + "_high")], text(p, index, true));
                 continue;
@@ -430,11 +482,11 @@ TEST(Batch, MicrogramsGiveWhatMilligramsGive) {
         EXPECT_EQ(std::vector(a[r].begin() + 3, a[r].end()),
                   std::vector(b[r].begin() + 3, b[r].end()));
     }
-    // And back: concentrations in µg/m3 are the mg/m3 texts with the point moved.
+    // And back: concentrations in µg/m3 are the mg/m3 texts with the point moved; 999 has none.
     const Outcome c =
-        RunCli({"concentrations", "--unit", "ug"}, "so2,no2,tsp\n150,101,499\n1,501,0\n");
+        RunCli({"concentrations", "--unit", "ug"}, "so2,no2,tsp\n150,101,499\n1,999,0\n");
     EXPECT_EQ(c.out, "so2,no2,tsp,so2_concentration,no2_concentration,tsp_concentration,error\n"
-                     "150,101,499,475,121.6,998.75,\n1,501,0,1,999,0,\n");
+                     "150,101,499,475,121.6,998.75,\n1,999,0,1,,0,\n");
 }
 
 TEST(Batch, SeparatorsByteOrderMarksAndLineEnds) {
@@ -450,21 +502,23 @@ TEST(Batch, SeparatorsByteOrderMarksAndLineEnds) {
          {"assess", "--delimiter", "tab"},
          "so2\tno2\ttsp\tnote\n0.05\t0.08\t0.12\ta,b\n",
          0,
-         "so2\tno2\ttsp\tnote\tso2_index\tno2_index\ttsp_index\tindex\tprimary\tgrade\ttable\t"
-         "error\n0.05\t0.08\t0.12\ta,b\t50\t50\t50\t50\t\t空气质量为优\tTSP\t\n",
+         "so2\tno2\ttsp\tnote\tso2_index\tno2_index\ttsp_index\tindex\tprimary\tgrade\t"
+         "grade_code\ttable\terror\n0.05\t0.08\t0.12\ta,"
+         "b\t50\t50\t50\t50\t\t空气质量为优\tI\tTSP\t\n",
          ""},
-        {"a byte order mark read, none written, CRLF kept",
+        {"a byte order mark read goes out again, CRLF kept",
          {"assess"},
          "\xEF\xBB\xBFso2,no2,tsp\r\n0.05,0.08,0.12\r\n",
          0,
-         "so2,no2,tsp," + AssessHeader + "\r\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,TSP,\r\n",
+         "\xEF\xBB\xBFso2,no2,tsp," + AssessHeader +
+             "\r\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,I,TSP,\r\n",
          ""},
         {"--bom writes one",
          {"assess", "--bom"},
          "so2,no2,tsp\n0.05,0.08,0.12",
          0,
          "\xEF\xBB\xBFso2,no2,tsp," + AssessHeader +
-             "\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,TSP,\n",
+             "\n0.05,0.08,0.12,50,50,50,50,,空气质量为优,I,TSP,\n",
          ""},
     });
 }

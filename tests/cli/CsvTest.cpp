@@ -1,7 +1,7 @@
 // The CSV reading and writing pieces on their own.
 #include "Csv.h"
 
-#include "Batch.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>
