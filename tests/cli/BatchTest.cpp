@@ -12,8 +12,10 @@
 #include "ScaleRules.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -605,6 +607,226 @@ TEST(Batch, InterruptedRunLeavesTheOldFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(folder.Read("out.csv"), "old\n");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"in", "out.csv"}));
+}
+
+} // namespace
+} // namespace halvent::cli::test
+
+namespace halvent::cli::test {
+namespace {
+
+struct HostileFile {
+    const char* tag;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::vector<std::string> out; // texts standard output holds
+    std::vector<std::string> err; // texts standard error holds
+};
+
+// Files as they come from monitors, spreadsheets and other programs: each gets its own clear
+// outcome, never a plausible wrong number with status 0.
+TEST(Batch, HostileFiles) {
+    const std::string gbk = "\xb1\xb1\xbe\xa9"; // 北京 in GBK
+    const std::vector<HostileFile> cases{
+        {"a monitor's negative reading fails its row",
+         {"assess"},
+         "SO2,NO2,PM10\n-0.074,0.1,0.1\n0.1,0.1,0.1\n",
+         1,
+         {"-0.074,0.1,0.1,,,,,,,,,SO2: '-0.074' is negative: no concentration is below zero.\n",
+          "0.1,0.1,0.1,75,75,75,75,"},
+         {"<stdin>:2: SO2: '-0.074' is negative",
+          "halvent-cli: 1 of 2 rows failed, the first on line 2 of <stdin>\n"}},
+        {"micrograms read as milligrams: rows as the table gives them, one warning per column",
+         {"assess"},
+         "date,SO2,NO2,PM10\n1,88,67,277\n2,0.05,0.04,0.1\n3,90,0.05,300\n",
+         0,
+         {"1,88,67,277,999,999,999,999,"},
+         {"halvent-cli: SO2: 2 of 3 values are above the table's top (2.62 mg/m3) and get the "
+          "index 999; if the file is in micrograms per m3, give --unit ug\n",
+          "halvent-cli: PM10: 2 of 3 values"}},
+        {"indices off the scale fail, 999 has no concentration",
+         {"concentrations", "--particulate", "pm10"},
+         "API,primary\n501,PM10\n-5,—\n999,PM10\n1000,PM10\n",
+         1,
+         {"501,PM10,,,,\"API: '501' is no index of the scale: 0 to 500, or 999 above it.\"\n",
+          "-5,—,,,,\"API: '-5' is no index", "999,PM10,,,,\n", "1000,PM10,,,,\"API: '1000'"},
+         {"halvent-cli: 3 of 4 rows failed, the first on line 2 of <stdin>\n"}},
+        {"the same with --interval: 999 keeps its range above the table",
+         {"concentrations", "--interval", "--particulate", "pm10"},
+         "API,primary\n501,PM10\n999,PM10\n",
+         1,
+         {"501,PM10,,,,,,,,,,\"API: '501' is no index",
+          "999,PM10,,,2.62,,,0.94,,0.6000000000000001,1.7976931348623157E308,\n"},
+         {"<stdin>:2: API: '501'"}},
+        {"index columns off the scale",
+         {"concentrations"},
+         "so2,no2,tsp\n10,998,10\n",
+         1,
+         {"10,998,10,,,,\"no2: '998' is no index"},
+         {}},
+        {"assess on its own output",
+         {"assess"},
+         "date,so2,no2,tsp,so2_index,no2_index,tsp_index,index,primary,grade,grade_code,table,"
+         "error\n",
+         2,
+         {},
+         {"halvent-cli: the header already has the columns so2_index, no2_index, tsp_index, "
+          "index, primary, grade, grade_code, table, error that assess writes"}},
+        {"semicolons: decimal commas, written back the same way",
+         {"assess"},
+         "datum;SO2;NO2;TSP\n1;0,05;0,08;0,12\n",
+         0,
+         {"datum;SO2;NO2;TSP;so2_index;", "\n1;0,05;0,08;0,12;50;50;50;50;;空气质量为优;I;TSP;\n"},
+         {}},
+        {"tabs with decimal points",
+         {"assess"},
+         "so2\tno2\ttsp\n0.05\t0.08\t0.12\n",
+         0,
+         {"so2\tno2\ttsp\tso2_index", "\n0.05\t0.08\t0.12\t50\t50\t50\t50\t\t"},
+         {}},
+        {"a tab file read at commas names --delimiter",
+         {"assess", "--delimiter", ","},
+         "so2\tno2\ttsp\n0.05\t0.08\t0.12\n",
+         2,
+         {},
+         {"no SO2 column", "the header was split at ',' but holds tab: give --delimiter tab"}},
+        {"a pipe file: the message names --delimiter and --decimal-comma",
+         {"assess"},
+         "so2|no2|tsp\n",
+         2,
+         {},
+         {"another separator takes --delimiter, numbers like 0,15 --decimal-comma"}},
+        {"GBK in a column not used: the row fails with the conversion named, output UTF-8",
+         {"assess"},
+         "city,so2,no2,tsp\n" + gbk + ",0.05,0.08,0.12\n",
+         1,
+         {",,,,,,,,,city: the text is not UTF-8 (a file in GBK converts with iconv -f GBK -t "
+          "UTF-8)\n"},
+         {}},
+        {"a GBK header",
+         {"assess"},
+         gbk + ",so2,no2,tsp\n",
+         2,
+         {},
+         {"the header is not UTF-8 (a file in GBK converts with iconv -f GBK -t UTF-8)"}},
+        {"gzip", {"assess"}, "\x1f\x8b\x08\x00\x00\x00", 2, {}, {"<stdin>: the file is gzip"}},
+        {"UTF-16 with a byte order mark",
+         {"assess"},
+         Bytes("\xff\xfes\0o\0\x32\0,\0"),
+         2,
+         {},
+         {"the file is UTF-16: convert it with iconv -f UTF-16 -t UTF-8"}},
+        {"UTF-16 without one",
+         {"assess"},
+         Bytes("s\0o\0\x32\0,\0n\0o\0\x32\0\n\0"),
+         2,
+         {},
+         {"iconv -f UTF-16LE -t UTF-8"}},
+        {"a spreadsheet's own format",
+         {"assess"},
+         Bytes("PK\x03\x04\x14\0\0\0"),
+         2,
+         {},
+         {"ZIP archive", "save it as CSV"}},
+        {"--column naming a header two columns have",
+         {"assess", "--column", "so2=SO2"},
+         "SO2,NO2,TSP,SO2\n",
+         2,
+         {},
+         {"--column so2=SO2: the header has two columns 'SO2' (1 and 4)"}},
+        {"--column without =",
+         {"assess", "--column", "abc"},
+         "so2,no2,tsp\n",
+         2,
+         {},
+         {"--column abc: expected KEY=NAME, KEY one of so2, no2, tsp, pm10"}},
+    };
+    for (const HostileFile& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const Outcome o = RunCli(c.args, c.input);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        for (const std::string& text : c.out) {
+            EXPECT_NE(o.out.find(text), std::string::npos) << o.out;
+        }
+        for (const std::string& text : c.err) {
+            EXPECT_NE(o.err.find(text), std::string::npos) << o.err;
+        }
+        if (c.status == 2) {
+            EXPECT_EQ(o.out, "");
+        }
+    }
+}
+
+// pandas and R refuse rows wider than the header: every row has the header's width, and the
+// cells past it follow the message in the error cell as CSV.
+TEST(Batch, ExtraCellsGoIntoTheErrorCell) {
+    const Outcome o =
+        RunCli({"assess"}, "date,SO2,NO2,PM10\n1,0.1,0.1,0.1\n2,0.1,0.1,0.1,extra,\"a,b\"\n");
+    EXPECT_EQ(o.status, 1);
+    const Rows rows = Parse(o.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.size(), rows[0].size());
+    }
+    EXPECT_EQ(rows[2].back(), "the row has 6 fields, the header 4: extra,\"a,b\"");
+}
+
+// Standard output gets every row before the failing one, past any buffer; a file stays as it was.
+TEST(Batch, StrictToStandardOutputWritesTheRowsBefore) {
+    std::string input = "so2,no2,tsp\n";
+    for (int i = 0; i < 20000; ++i) {
+        input += "0.05,0.08,0.12\n";
+    }
+    input += "0.05,x,0.12\n0.05,0.08,0.12\n";
+    const Outcome o = RunCli({"assess", "--strict"}, input);
+    EXPECT_EQ(o.status, 1);
+    const Rows rows = Parse(o.out);
+    ASSERT_EQ(rows.size(), 20001u);
+    EXPECT_EQ(rows.back()[0], "0.05");
+    EXPECT_EQ(rows.back().back(), "");
+    EXPECT_EQ(o.err, "<stdin>:20002: no2: 'x' is not a valid floating point value.\n");
+}
+
+// One FILE after the subcommand is read as --input reads it.
+TEST(Batch, OneFileNamedIsTheInput) {
+    ScratchFolder folder;
+    folder.Write("daily.csv", "so2,no2,tsp\n0.05,0.08,0.12\n");
+    const Outcome named = RunCli({"assess", "daily.csv"}, "", folder.path());
+    const Outcome input = RunCli({"assess", "--input", "daily.csv"}, "", folder.path());
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, input.out);
+    EXPECT_NE(named.out.find("空气质量为优"), std::string::npos);
+    const Outcome two = RunCli({"assess", "daily.csv", "--input", "daily.csv"}, "", folder.path());
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("one run reads one file"), std::string::npos);
+}
+
+// --output through a symbolic link replaces the file it points to and keeps that file's mode.
+TEST(Batch, OutputThroughALinkKeepsTheMode) {
+    ScratchFolder folder;
+    folder.Write("in.csv", "so2,no2,tsp\n0.05,0.08,0.12\n");
+    folder.Write("real.csv", "old\n");
+    ASSERT_EQ(::chmod(folder.File("real.csv").c_str(), 0664), 0);
+    ASSERT_EQ(::mkdir(folder.File("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("../real.csv", folder.File("sub/link.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/link.csv", folder.File("link.csv").c_str()), 0);
+    const Outcome o = RunCli({"assess", "in.csv", "--output", "link.csv"}, "", folder.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.File("link.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(folder.File("real.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(folder.Read("real.csv"), RunCli({"assess"}, "so2,no2,tsp\n0.05,0.08,0.12\n").out);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"in.csv", "link.csv", "real.csv", "sub"}));
+}
+
+TEST(Batch, FullDeviceFails) {
+    const Outcome o = RunCli({"assess"}, "so2,no2,tsp\n0.05,0.08,0.12\n", "", "/dev/full");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "halvent-cli: cannot write standard output: " +
+                         std::string(std::strerror(ENOSPC)) + "\n");
 }
 
 } // namespace
