@@ -366,7 +366,9 @@ std::unique_ptr<RowJob> MakeJob(Direction direction, const BatchOptions& options
 }
 
 void CheckColumnKeys(Direction direction, const ColumnChoices& columns) {
-    for (const auto& [key, name] : columns) {
+    for (const auto& column : columns) {
+        const std::string& key = column.first;
+        const std::string& name = column.second;
         const bool pollutant =
             std::any_of(TabledPollutants.begin(), TabledPollutants.end(), [&](Pollutant p) {
                 return EqualIgnoringAsciiCase(TrimBlanks(key), PollutantName(p));
