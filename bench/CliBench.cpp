@@ -30,7 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Daily rows: a day, three concentrations in mg/m3 and the three sub-indices of a report.
+// Daily rows: a day, three concentrations in mg/m3 (a tenth of the TSP values above the table)
+// and the three sub-indices of a report.
 void Generate(const std::string& path, long rows) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
@@ -49,7 +50,7 @@ void Generate(const std::string& path, long rows) {
     for (long i = 0; i < rows; ++i) {
         std::fprintf(
             f, "%ld,%d.%03d,%d.%03d,%d.%03d,%d,%d,%d\n", i + 1, 0, static_cast<int>(next(400)), 0,
-            static_cast<int>(next(300)), static_cast<int>(next(2)), static_cast<int>(next(1000)),
+            static_cast<int>(next(300)), static_cast<int>(next(10) == 0), static_cast<int>(next(1000)),
             static_cast<int>(next(501)), static_cast<int>(next(501)), static_cast<int>(next(501)));
     }
     std::fclose(f);

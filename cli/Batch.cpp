@@ -178,8 +178,13 @@ void BatchProcessor::OnRow(const CsvRecord& record) {
         }
     }
 
-    for (std::size_t i = 0; i < width; ++i) {
-        writer_.Field(i < record.size() ? record[i] : std::string_view());
+    if (const std::string_view plain = record.plainLine();
+        !plain.empty() && record.size() == width) {
+        writer_.PlainFields(plain);
+    } else {
+        for (std::size_t i = 0; i < width; ++i) {
+            writer_.Field(i < record.size() ? record[i] : std::string_view());
+        }
     }
     for (const std::string& cell : r.cells) {
         writer_.Field(r.failed_ ? std::string_view() : std::string_view(cell));

@@ -136,9 +136,10 @@ TEST(Batch, FilesGiveTheWindowsResults) {
             SCOPED_TRACE(ConcentrationReadings[r].first);
             const auto& row = a[r + 1];
             // The windows' errors and negative concentrations, which the windows take as 0.
+            const BatchOptions defaults;
             bool refused = false;
             for (std::size_t k = 0; k < 3 && !refused; ++k) {
-                if (RowJob::IsMissing(texts[k], BatchOptions{})) {
+                if (RowJob::IsMissing(texts[k], defaults)) {
                     EXPECT_EQ(row.back(), a[0][k] + ": " + RowJob::MissingMessage(texts[k]));
                     refused = true;
                     continue;
