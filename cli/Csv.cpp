@@ -158,8 +158,7 @@ bool CsvReader::SplitPlainLine(std::string_view line) {
     const bool crlf = !line.empty() && line.back() == '\r';
     const std::string_view text = crlf ? line.substr(0, line.size() - 1) : line;
     // The reader's cap counts each field's end as well: at most one field per byte and one more.
-    if (text.find_first_of("\"\r") != std::string_view::npos ||
-        text.size() > (maxRecordBytes_ - sizeof(std::size_t)) / (1 + sizeof(std::size_t))) {
+    if (text.size() > (maxRecordBytes_ - sizeof(std::size_t)) / (1 + sizeof(std::size_t))) {
         return false;
     }
     // Line counting as OnRecordEnd counts libcsv's reports: an empty line is no record, and
@@ -172,16 +171,20 @@ bool CsvReader::SplitPlainLine(std::string_view line) {
         return true;
     }
     CsvRecord& record = record_;
-    record.data_.assign(text);
     record.ends_.clear();
-    for (std::size_t at = 0;;) {
-        const std::size_t end = std::min(text.find(delimiter_, at), text.size());
-        record.ends_.push_back(end);
-        if (end == text.size()) {
-            break;
+    // One pass: the field ends, and a quote or CR sends the line to libcsv.
+    const char* const data = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = data[i];
+        if (c == delimiter_) {
+            record.ends_.push_back(i);
+        } else if (c == '"' || c == '\r') {
+            record.ends_.clear();
+            return false;
         }
-        at = end + 1;
     }
+    record.ends_.push_back(text.size());
+    record.data_.assign(text);
     record.gap_ = 1;
     record.line_ = line_++;
     record.endsWithCr_ = crlf;
