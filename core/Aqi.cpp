@@ -270,6 +270,10 @@ const AqiLevel& AqiLevelOf(AqiEdition edition, std::int32_t aqi) {
 }
 
 AqiIaqi IaqiOf(AqiEdition edition, AqiInput input, const ExactDecimal& concentration) {
+    if (concentration.negative) {
+        throw AqiInputError(input, AqiInputName(input) + " concentration " +
+                                       ExactDecimalText(concentration, ".") + " is negative");
+    }
     const AqiRow& row = RowOf(edition, input);
     if (CompareExact(concentration, row.points.back().concentration) > 0) {
         if (row.aboveTop == AqiAboveTop::BeyondScale) {

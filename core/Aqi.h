@@ -118,8 +118,9 @@ std::span<const AqiLevel> AqiLevels(AqiEdition edition);
 // The level of an AQI of 0 ... 500.
 const AqiLevel& AqiLevelOf(AqiEdition edition, std::int32_t aqi);
 
-// The IAQI of one non-negative concentration. `iaqi` is empty when the table gives that value
-// no IAQI (AqiAboveTop::Use24Hour, Use1Hour); beyond the scale it is 500.
+// The IAQI of one concentration. `iaqi` is empty when the table gives that value no IAQI
+// (AqiAboveTop::Use24Hour, Use1Hour); beyond the scale it is 500. A negative value throws
+// AqiInputError "SO2 24-hour concentration -0.5 is negative".
 struct AqiIaqi {
     std::optional<std::int32_t> iaqi;
     bool beyondScale = false;

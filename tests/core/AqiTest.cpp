@@ -166,6 +166,12 @@ TEST(AqiIaqi, NegativeAndUnreadableTexts) {
         EXPECT_EQ(error.input(), CO_24h);
     }
     EXPECT_EQ(IaqiOfText(E2012, CO_24h, "2,2", ","), (AqiIaqi{55, false}));
+    try {
+        IaqiOf(E2012, SO2_24h, ReadExactDecimal("-5e-1", "."));
+        FAIL();
+    } catch (const AqiInputError& error) {
+        EXPECT_EQ(error.message(), "SO2 24-hour concentration -0.5 is negative");
+    }
 }
 
 AqiTexts Texts(std::initializer_list<std::pair<AqiInput, const char*>> given) {
