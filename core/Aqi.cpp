@@ -234,6 +234,56 @@ std::string_view AqiInputKey(AqiInput input) {
     return Keys[IndexOf(input)];
 }
 
+std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name) {
+    const std::string_view trimmed = TrimSpaces(name);
+    const auto taken = [&](AqiInput input) -> std::optional<AqiInput> {
+        if (AqiReportTakes(report, input)) {
+            return input;
+        }
+        return std::nullopt;
+    };
+    for (AqiInput input : AqiInputs) {
+        if (EqualsIgnoringCase(trimmed, AqiInputKey(input))) {
+            return taken(input);
+        }
+    }
+    struct Named {
+        std::string_view name;
+        AqiPollutant pollutant;
+    };
+    constexpr std::array<Named, 13> PlainNames{{{"so2", AqiPollutant::SO2},
+                                                {"二氧化硫", AqiPollutant::SO2},
+                                                {"no2", AqiPollutant::NO2},
+                                                {"二氧化氮", AqiPollutant::NO2},
+                                                {"pm10", AqiPollutant::PM10},
+                                                {"可吸入颗粒物", AqiPollutant::PM10},
+                                                {"co", AqiPollutant::CO},
+                                                {"一氧化碳", AqiPollutant::CO},
+                                                {"o3", AqiPollutant::O3},
+                                                {"臭氧", AqiPollutant::O3},
+                                                {"pm2.5", AqiPollutant::PM25},
+                                                {"pm25", AqiPollutant::PM25},
+                                                {"细颗粒物", AqiPollutant::PM25}}};
+    for (const Named& named : PlainNames) {
+        if (!EqualsIgnoringCase(trimmed, named.name)) {
+            continue;
+        }
+        // The report's own value of the pollutant; for O3 the 1-hour one, the first listed.
+        for (AqiInput input : AqiReportInputs(report)) {
+            if (AqiPollutantOf(input) == named.pollutant) {
+                return input;
+            }
+        }
+    }
+    if (trimmed == "臭氧1小时") {
+        return taken(O3_1h);
+    }
+    if (trimmed == "臭氧8小时") {
+        return taken(O3_8h);
+    }
+    return std::nullopt;
+}
+
 std::span<const AqiInput> AqiReportInputs(AqiReport report) {
     if (report == AqiReport::Daily) {
         return DailyInputs;

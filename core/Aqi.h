@@ -79,6 +79,14 @@ std::string AqiInputChineseName(AqiInput input);
 // "so2_24h", "o3_8h", "pm2.5_24h".
 std::string_view AqiInputKey(AqiInput input);
 
+// A value's name as files and published reports write it, in any ASCII case, blanks around it
+// ignored: "so2", "no2", "pm10", "pm2.5" or "pm25", "co", "o3" (1-hour), "o3_8h", the Chinese
+// names 二氧化硫, 二氧化氮, 可吸入颗粒物, 细颗粒物, 一氧化碳, 臭氧 (1-hour), 臭氧1小时, 臭氧8小时,
+// and each AqiInputKey ("so2_24h", "pm2.5_24h"). A name without a period means the report's own
+// (SO2: 24-hour in the daily report, 1-hour in the hourly one). nullopt for any other name and
+// for a value the report does not take.
+std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name);
+
 // The values a report assesses, in the table's order. Daily: SO2, NO2, PM10, CO 24-hour, O3
 // 1-hour and 8-hour (the day's largest), PM2.5 24-hour. Hourly: SO2, NO2 1-hour, PM10 24-hour
 // (moving), CO, O3 1-hour, O3 8-hour (moving), PM2.5 24-hour (moving). The hourly report also

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace halvent {
@@ -377,6 +378,24 @@ TEST(AqiEditions, NamesAndKeys) {
     EXPECT_EQ(AqiInputKey(PM25_24h), "pm2.5_24h");
     EXPECT_EQ(AqiUnit(AqiPollutant::CO), "mg/m³");
     EXPECT_EQ(AqiUnit(AqiPollutant::O3), "µg/m³");
+}
+
+TEST(FindAqiInput, NamesOfFilesAndReports) {
+    const std::vector<std::tuple<AqiReport, std::string, std::optional<AqiInput>>> cases{
+        {AqiReport::Daily, "SO2", SO2_24h},        {AqiReport::Hourly, "so2", SO2_1h},
+        {AqiReport::Hourly, " so2_24h ", SO2_24h}, {AqiReport::Daily, "so2_1h", std::nullopt},
+        {AqiReport::Daily, "二氧化氮", NO2_24h},   {AqiReport::Hourly, "NO2", NO2_1h},
+        {AqiReport::Daily, "PM2.5", PM25_24h},     {AqiReport::Hourly, "pm25", PM25_24h},
+        {AqiReport::Daily, "细颗粒物", PM25_24h},  {AqiReport::Daily, "可吸入颗粒物", PM10_24h},
+        {AqiReport::Daily, "co", CO_24h},          {AqiReport::Hourly, "一氧化碳", CO_1h},
+        {AqiReport::Daily, "O3", O3_1h},           {AqiReport::Daily, "臭氧", O3_1h},
+        {AqiReport::Daily, "臭氧1小时", O3_1h},    {AqiReport::Hourly, "O3_8H", O3_8h},
+        {AqiReport::Daily, "臭氧8小时", O3_8h},    {AqiReport::Daily, "tsp", std::nullopt},
+        {AqiReport::Daily, "", std::nullopt},      {AqiReport::Daily, "pm2", std::nullopt},
+    };
+    for (const auto& [report, name, input] : cases) {
+        EXPECT_EQ(FindAqiInput(report, name), input) << name;
+    }
 }
 
 struct RangeCase {
