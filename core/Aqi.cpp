@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 namespace halvent {
 
@@ -282,6 +283,35 @@ std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name) {
         return taken(O3_8h);
     }
     return std::nullopt;
+}
+
+std::vector<AqiInput> ParseAqiPrimary(AqiReport report, std::string_view text) {
+    const auto fail = [&](std::initializer_list<std::string_view> why) {
+        std::string message = "'";
+        message.append(text).append("' is not a valid primary pollutant list: ");
+        for (std::string_view part : why) {
+            message.append(part);
+        }
+        throw ConvertError(message);
+    };
+    std::array<bool, AqiInputCount> named{};
+    for (std::string_view name : PrimaryPollutantNames(text)) {
+        const auto input = FindAqiInput(report, name);
+        if (!input) {
+            fail({"'", name, "' is not a value of the ", AqiReportName(report), " report"});
+        }
+        if (named[IndexOf(*input)]) {
+            fail({AqiInputName(*input), " is named twice"});
+        }
+        named[IndexOf(*input)] = true;
+    }
+    std::vector<AqiInput> inputs;
+    for (AqiInput input : AqiInputs) {
+        if (named[IndexOf(input)]) {
+            inputs.push_back(input);
+        }
+    }
+    return inputs;
 }
 
 std::span<const AqiInput> AqiReportInputs(AqiReport report) {

@@ -87,6 +87,13 @@ std::string_view AqiInputKey(AqiInput input);
 // for a value the report does not take.
 std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name);
 
+// The primary pollutant column of published reports (PrimaryPollutantNames): each name one
+// that FindAqiInput takes for the report ("PM2.5", "O3_8h", "臭氧8小时"), at most once; none for
+// "", "—", "-" and "无". The values in the table's order. Throws ConvertError
+// "'<text>' is not a valid primary pollutant list: " with "'<name>' is not a value of the daily
+// report" or "O3 8-hour is named twice".
+std::vector<AqiInput> ParseAqiPrimary(AqiReport report, std::string_view text);
+
 // The values a report assesses, in the table's order. Daily: SO2, NO2, PM10, CO 24-hour, O3
 // 1-hour and 8-hour (the day's largest), PM2.5 24-hour. Hourly: SO2, NO2 1-hour, PM10 24-hour
 // (moving), CO, O3 1-hour, O3 8-hour (moving), PM2.5 24-hour (moving). The hourly report also

@@ -398,6 +398,30 @@ TEST(FindAqiInput, NamesOfFilesAndReports) {
     }
 }
 
+TEST(ParseAqiPrimary, ReadsTheReportsColumn) {
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "—"), std::vector<AqiInput>{});
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, " "), std::vector<AqiInput>{});
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "PM2.5"), std::vector<AqiInput>{PM25_24h});
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "细颗粒物、臭氧8小时, pm10"),
+              (std::vector<AqiInput>{PM10_24h, O3_8h, PM25_24h}));
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Hourly, "so2/O3"), (std::vector<AqiInput>{SO2_1h, O3_1h}));
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"PM2.5、TSP", "'TSP' is not a value of the daily report"},
+        {"PM2.5、", "'' is not a value of the daily report"},
+        {"so2_1h", "'so2_1h' is not a value of the daily report"},
+        {"O3_8h，臭氧8小时", "O3 8-hour is named twice"},
+    };
+    for (const auto& [text, why] : refused) {
+        try {
+            ParseAqiPrimary(AqiReport::Daily, text);
+            FAIL() << text;
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.message(),
+                      "'" + text + "' is not a valid primary pollutant list: " + why);
+        }
+    }
+}
+
 struct RangeCase {
     AqiInput input;
     std::int32_t iaqi;
