@@ -188,7 +188,6 @@ bool CsvReader::SplitPlainLine(std::string_view line) {
     record.line_ = line_++;
     record.endsWithCr_ = crlf;
     afterCr_ = false;
-    ++records_;
     sink_.OnRecord(record);
     record.data_.clear();
     record.ends_.clear();
