@@ -193,7 +193,8 @@ TEST(SingleReading, ConcentrationsGiveTheDialogsTexts) {
                 EXPECT_EQ(lines[3 + k], "浓度(mg/m3) " + Name(names[k]) + ": " + *results[k]);
                 ASSERT_TRUE(number.is_number()) << number;
                 EXPECT_EQ(number.get<double>(), std::stod(*results[k]));
-                const std::string member = "\"" + Name(names[k]) + "\": " + *results[k];
+                const std::string member =
+                    std::string("\"").append(Name(names[k])) + "\": " + *results[k];
                 const std::size_t at = numbers.find(member);
                 ASSERT_NE(at, std::string::npos) << numbers;
                 EXPECT_NE(std::string(",\n").find(numbers.at(at + member.size())),
