@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 findings=build/fuzz/findings
 mkdir -p "$findings"
 
-for target in fuzz_strtofloat fuzz_strtoint fuzz_requests fuzz_csv; do
+for target in fuzz_strtofloat fuzz_strtoint fuzz_requests fuzz_aqi fuzz_csv; do
     cp -r "fuzz/corpus/$target" "$work/$target"
     max_len=256
     [[ "$target" == fuzz_csv ]] && max_len=2048 # whole files, not single numbers

@@ -1,0 +1,70 @@
+#include "AqiTexts.h"
+
+namespace halvent {
+
+std::string_view AqiPeriodText(AqiReport report, AqiInput input) {
+    const std::int32_t hours = AqiPeriodHours(input);
+    if (report == AqiReport::Daily) {
+        return hours == 1 ? "日最大1小时平均" : hours == 8 ? "日最大8小时滑动平均" : "24小时平均";
+    }
+    if (hours == 24) {
+        return input == AqiInput::SO2_24h ? "24小时平均" : "24小时滑动平均";
+    }
+    return hours == 8 ? "8小时滑动平均" : "1小时平均";
+}
+
+std::string AqiInputLabel(AqiReport report, AqiInput input) {
+    return std::string(AqiPollutantName(AqiPollutantOf(input))) + " " +
+           std::string(AqiPeriodText(report, input));
+}
+
+std::string_view AqiAboveTopNote(AqiEdition edition, AqiInput input) {
+    switch (AqiAboveTopOf(edition, input)) {
+    case AqiAboveTop::Use24Hour:
+        return "二氧化硫1小时平均浓度高于800 µg/m³的，不再计算其1小时分指数，"
+               "按24小时平均浓度计算的分指数报告";
+    case AqiAboveTop::Use1Hour:
+        return "臭氧8小时平均浓度高于800 µg/m³的，不再计算其8小时分指数，"
+               "按1小时平均浓度计算的分指数报告";
+    case AqiAboveTop::BeyondScale:
+        break;
+    }
+    return {};
+}
+
+AqiResultTexts AqiResultTextsOf(const AqiResult& result) {
+    AqiResultTexts texts;
+    for (const AqiSubIndex& sub : result.subIndices) {
+        AqiSubIndexTexts row;
+        row.name = AqiInputLabel(result.report, sub.input);
+        row.concentration = sub.text + " " + std::string(AqiUnit(AqiPollutantOf(sub.input)));
+        if (sub.iaqi) {
+            row.iaqi = std::to_string(*sub.iaqi);
+            if (sub.beyondScale) {
+                row.iaqi += "（超出分指数范围）";
+            }
+        } else if (sub.assessedBy) {
+            row.iaqi =
+                "—（按" + std::to_string(AqiPeriodHours(*sub.assessedBy)) + "小时平均浓度计算）";
+        }
+        texts.rows.push_back(std::move(row));
+    }
+    const AqiLevel& level = *result.level;
+    texts.aqi = "空气质量指数为" + std::to_string(result.aqi);
+    texts.level = "空气质量指数级别为" + std::string(level.level);
+    texts.category = "空气质量指数类别为" + std::string(level.category);
+    if (!result.primary.empty()) {
+        texts.primary = "首要污染物为" + result.primaryText;
+    }
+    if (!result.exceeding.empty()) {
+        texts.exceeding = "超标污染物为" + result.exceedingText;
+    }
+    texts.edition = std::string(AqiEditionName(result.edition)) + " " +
+                    std::string(AqiReportChineseName(result.report));
+    texts.colour = level.colour;
+    texts.health = level.health;
+    texts.measures = level.measures;
+    return texts;
+}
+
+} // namespace halvent

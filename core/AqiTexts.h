@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Aqi.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvent {
+
+// What a report calls a value's period: daily "24小时平均", "日最大1小时平均",
+// "日最大8小时滑动平均"; hourly "1小时平均", "8小时滑动平均", "24小时滑动平均" (PM10, PM2.5) and
+// "24小时平均" (SO2).
+std::string_view AqiPeriodText(AqiReport report, AqiInput input);
+
+// Pollutant and period: "PM2.5 24小时平均", "O3 日最大8小时滑动平均".
+std::string AqiInputLabel(AqiReport report, AqiInput input);
+
+// What the table says of the values above a row's last breakpoint, "" where they are beyond
+// the scale: the SO2 1-hour and O3 8-hour rules.
+std::string_view AqiAboveTopNote(AqiEdition edition, AqiInput input);
+
+// One line of a result: the value's label, the concentration as typed with its unit, and its
+// IAQI ("82", "500（超出分指数范围）", "—（按24小时平均浓度计算）").
+struct AqiSubIndexTexts {
+    std::string name;
+    std::string concentration;
+    std::string iaqi;
+};
+
+// A result as the windows show it, one member per field.
+struct AqiResultTexts {
+    std::vector<AqiSubIndexTexts> rows;
+    std::string aqi;       // "空气质量指数为82"
+    std::string level;     // "空气质量指数级别为二级"
+    std::string category;  // "空气质量指数类别为良"
+    std::string primary;   // "首要污染物为PM2.5", "" at 50 or less
+    std::string exceeding; // "超标污染物为PM10、PM2.5", "" when none
+    std::string edition;   // "HJ 633-2012 日报"
+    Rgb colour;
+    std::string health;
+    std::string measures;
+};
+
+AqiResultTexts AqiResultTextsOf(const AqiResult& result);
+
+} // namespace halvent
