@@ -20,6 +20,14 @@ _halvent_cli() {
         COMPREPLY=($(compgen -W 'tsp pm10' -- "$cur"))
         return
         ;;
+    --standard)
+        COMPREPLY=($(compgen -W 'hj633-2012' -- "$cur"))
+        return
+        ;;
+    --report)
+        COMPREPLY=($(compgen -W 'daily hourly' -- "$cur"))
+        return
+        ;;
     --column | --delimiter)
         return
         ;;
@@ -28,17 +36,17 @@ _halvent_cli() {
     local subcommand="" word
     for word in "${words[@]:1:cword-1}"; do
         case "$word" in
-        assess | concentrations) subcommand=$word ;;
+        assess | concentrations | aqi) subcommand=$word ;;
         esac
     done
     if [[ -z "$subcommand" && "$cur" != -* ]]; then
-        COMPREPLY=($(compgen -W 'assess concentrations' -- "$cur"))
+        COMPREPLY=($(compgen -W 'assess concentrations aqi' -- "$cur"))
         return
     fi
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --format --decimal-comma --delimiter
             --input --output --column --unit --particulate --interval --allow-missing
-            --strict --bom' -- "$cur"))
+            --strict --bom --standard --report --reverse' -- "$cur"))
     fi
 } &&
     complete -F _halvent_cli halvent-cli

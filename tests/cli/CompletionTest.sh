@@ -26,10 +26,14 @@ check() { # expected, words...
     fi
 }
 
-check "assess concentrations" halvent-cli ""
+check "assess concentrations aqi" halvent-cli ""
 check "concentrations" halvent-cli con
 check "--particulate" halvent-cli assess --par
 check "tsp pm10" halvent-cli assess --particulate ""
 check "mg ug" halvent-cli concentrations --unit ""
 check "--interval" halvent-cli concentrations --inte
+check "aqi" halvent-cli aq
+check "hj633-2012" halvent-cli aqi --standard ""
+check "daily hourly" halvent-cli aqi --report ""
+check "--report --reverse" halvent-cli aqi --re
 echo "completion ok"
