@@ -1,5 +1,6 @@
 // halvent-cli on generated daily series beside a bare pass over the same file, in one run:
-// rows per second and peak resident memory of each, for 10,000 and 1,000,000 rows.
+// rows per second and peak resident memory of each, for 10,000 and 1,000,000 rows. aqi reads
+// a daily file of its own with seven values a row; "ns/value" compares it with assess's three.
 //
 //   ./cli_bench [--rows N ...] [--cli path/to/halvent-cli] [--folder DIR]
 //
@@ -27,14 +28,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Daily rows: a day, three concentrations in mg/m3 and the three sub-indices of a report.
+// Daily rows: a day, three concentrations in mg/m3 and the three sub-indices of a report, under
+// names assess does not write (it refuses its own output) and concentrations takes by --column.
 void Generate(const std::string& path, long rows) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         std::perror(path.c_str());
         std::exit(2);
     }
-    std::fputs("day,so2,no2,tsp,so2_index,no2_index,tsp_index\n", f);
+    std::fputs("day,so2,no2,tsp,api_so2,api_no2,api_tsp\n", f);
     std::uint64_t state = 88172645463325252ull;
     const auto next = [&state](std::uint64_t range) {
         state ^= state << 13;
@@ -47,6 +49,29 @@ void Generate(const std::string& path, long rows) {
             f, "%ld,%d.%03d,%d.%03d,%d.%03d,%d,%d,%d\n", i + 1, 0, static_cast<int>(next(400)), 0,
             static_cast<int>(next(300)), static_cast<int>(next(2)), static_cast<int>(next(1000)),
             static_cast<int>(next(501)), static_cast<int>(next(501)), static_cast<int>(next(501)));
+    }
+    std::fclose(f);
+}
+
+// Daily AQI rows in µg/m³ (CO mg/m³), as stations publish them: a day and seven values.
+void GenerateAqi(const std::string& path, long rows) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        std::perror(path.c_str());
+        std::exit(2);
+    }
+    std::fputs("day,so2,no2,pm10,co,o3,o3_8h,pm2.5\n", f);
+    std::uint64_t state = 88172645463325252ull;
+    const auto next = [&state](std::uint64_t range) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<int>(state % range);
+    };
+    for (long i = 0; i < rows; ++i) {
+        std::fprintf(f, "%ld,%d,%d.%d,%d,%d.%d,%d,%d,%d.%d\n", i + 1, next(200), next(150),
+                     next(10), next(500), next(5), next(10), next(400), next(300), next(300),
+                     next(10));
     }
     std::fclose(f);
 }
@@ -181,30 +206,44 @@ int main(int argc, char** argv) {
         sizes = {10'000, 1'000'000};
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
-    std::printf("%-36s %10s %12s %10s %12s %8s\n", "run", "rows", "rows/s", "seconds",
-                "peak RSS KiB", "x bare");
+    std::printf("%-36s %10s %12s %10s %12s %8s %9s\n", "run", "rows", "rows/s", "seconds",
+                "peak RSS KiB", "x bare", "ns/value");
     for (long rows : sizes) {
         const std::string input = folder + "/halvent-cli-bench-" + std::to_string(rows) + ".csv";
         const std::string output = input + ".out";
+        const std::string aqiInput = input + ".aqi.csv";
         Generate(input, rows);
+        GenerateAqi(aqiInput, rows);
         const Measure bare = Run({self, "--bare", input, output});
-        const std::vector<std::pair<std::string, std::vector<std::string>>> runs{
-            {"bare pass (from_chars, to_chars)", {self, "--bare", input, output}},
-            {"halvent-cli assess", {cli, "assess", "--input", input, "--output", output}},
-            {"halvent-cli concentrations --interval",
-             {cli, "concentrations", "--interval", "--input", input, "--output", output}},
+        struct Job {
+            std::string name;
+            std::vector<std::string> args;
+            int values; // converted a row
         };
-        for (const auto& [name, args] : runs) {
-            const Measure m = name.starts_with("bare") ? bare : Run(args);
+        const std::vector<Job> runs{
+            {"bare pass (from_chars, to_chars)", {self, "--bare", input, output}, 7},
+            {"halvent-cli assess", {cli, "assess", "--input", input, "--output", output}, 3},
+            {"halvent-cli concentrations --interval",
+             {cli, "concentrations", "--interval", "--column", "so2=api_so2", "--column",
+              "no2=api_no2", "--column", "tsp=api_tsp", "--input", input, "--output", output},
+             3},
+            {"halvent-cli aqi (7 values a row)",
+             {cli, "aqi", "--standard", "hj633-2012", "--input", aqiInput, "--output", output},
+             7},
+        };
+        for (const Job& job : runs) {
+            const Measure m = job.name.starts_with("bare") ? bare : Run(job.args);
             if (m.status != 0) {
-                std::fprintf(stderr, "%s failed with status %d\n", name.c_str(), m.status);
+                std::fprintf(stderr, "%s failed with status %d\n", job.name.c_str(), m.status);
                 return 1;
             }
-            std::printf("%-36s %10ld %12.0f %10.3f %12ld %8.2f\n", name.c_str(), rows,
+            std::printf("%-36s %10ld %12.0f %10.3f %12ld %8.2f %9.1f\n", job.name.c_str(), rows,
                         static_cast<double>(rows) / m.seconds, m.seconds, m.peakKiB,
-                        m.seconds / bare.seconds);
+                        m.seconds / bare.seconds,
+                        m.seconds * 1e9 / static_cast<double>(rows * job.values));
         }
         fs::remove(input);
+        fs::remove(aqiInput);
         fs::remove(output);
     }
     return 0;
