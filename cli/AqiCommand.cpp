@@ -368,9 +368,12 @@ public:
         } catch (const AqiInputError& e) {
             const std::size_t column = columns_[Slot(e.input())];
             if (column == NoColumn) {
-                return result.Fail("", ErrorText(e) + " (give its column, --column " +
-                                           std::string(AqiValueKey(settings_.report, e.input())) +
-                                           "=NAME)");
+                return result.Fail(
+                    "",
+                    ErrorBoxText(e.message() +
+                                 "; the file has no such column: add it or name it with "
+                                 "--column " +
+                                 std::string(AqiValueKey(settings_.report, e.input())) + "=NAME"));
             }
             return result.Fail((*header_)[column], ErrorText(e));
         } catch (const ConvertError& e) {
@@ -423,7 +426,12 @@ private:
                 continue;
             }
             ++values_[Slot(input)];
-            small_[Slot(input)] += CompareExact(ReadExactDecimal(*text, separator), 1) < 0;
+            // A plain text led by 1 ... 9 is at least 1 (the core has read it): no second reading.
+            const char lead = text->empty() ? '0' : text->front();
+            const bool plain =
+                lead >= '1' && lead <= '9' && text->find_first_of("eE") == std::string_view::npos;
+            small_[Slot(input)] +=
+                !plain && CompareExact(ReadExactDecimal(*text, separator), 1) < 0;
         }
     }
 
