@@ -521,15 +521,23 @@ private:
 
 } // namespace
 
-AqiEdition ParseAqiStandard(const std::string& text) {
-    if (const auto edition = FindAqiEdition(text)) {
-        return *edition;
-    }
+std::string AqiStandardKeyList() {
     std::string keys;
     for (AqiEdition edition : AqiEditions) {
         keys += (keys.empty() ? "" : ", ") + std::string(AqiEditionKey(edition));
     }
-    throw UsageError("--standard " + text + ": the editions built are " + keys);
+    return keys;
+}
+
+std::string AqiColumnKeyList() {
+    return KeyList();
+}
+
+AqiEdition ParseAqiStandard(const std::string& text) {
+    if (const auto edition = FindAqiEdition(text)) {
+        return *edition;
+    }
+    throw UsageError("--standard " + text + ": the editions built are " + AqiStandardKeyList());
 }
 
 bool IsAqiReading(const std::vector<std::string>& values) {

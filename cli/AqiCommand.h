@@ -19,6 +19,11 @@ struct AqiSettings {
     bool reverse = false;   // from a published AQI and its primary pollutants back
 };
 
+// The keys of the editions built, "hj633-2012", and of the values, "so2, no2, ...", for help
+// texts and messages.
+std::string AqiStandardKeyList();
+std::string AqiColumnKeyList();
+
 // --standard's value: a key or name of a built edition, else a UsageError listing the keys.
 AqiEdition ParseAqiStandard(const std::string& text);
 

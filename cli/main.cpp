@@ -297,7 +297,8 @@ int main(int argc, char** argv) {
         ->type_name("CHAR");
     std::string unit = "mg";
     app.add_option("--unit", unit,
-                   "Concentrations in mg (mg/m3, the default) or ug (micrograms per m3)")
+                   "Concentrations in mg (mg/m3) or ug (micrograms per m3); the default: mg, "
+                   "for aqi ug (CO always mg/m3)")
         ->type_name("UNIT")
         ->check(CLI::IsMember({"mg", "ug"}));
     std::string particulate;
@@ -311,8 +312,8 @@ int main(int argc, char** argv) {
                  "concentrations: also the lowest and highest concentration giving each index");
     std::string standard;
     app.add_option("--standard", standard,
-                   "aqi: the edition, hj633-2012 (needed for files; a reading without it takes "
-                   "the newest built)")
+                   "aqi: the edition, one of " + AqiStandardKeyList() +
+                       " (needed for files; a reading without it takes the newest built)")
         ->type_name("EDITION");
     std::string report = "daily";
     app.add_option("--report", report, "aqi: daily (日报, the default) or hourly (实时报)")
@@ -336,7 +337,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> columns;
     app.add_option("--column", columns,
                    "Column of a file by header: KEY=NAME, KEY one of so2, "
-                   "no2, tsp, pm10, index, primary; one --column per column")
+                   "no2, tsp, pm10, index, primary (aqi: " +
+                       AqiColumnKeyList() +
+                       "; with --reverse aqi, primary); one --column per column")
         ->type_name("KEY=NAME")
         ->allow_extra_args(false)
         ->take_all();
@@ -426,8 +429,9 @@ int main(int argc, char** argv) {
                                  "and a file is read alone (one FILE or --input)");
             }
             if (!aqiSettings.edition) {
-                throw UsageError("aqi on a file needs --standard (hj633-2012), so that a series "
-                                 "keeps its meaning when a new edition is built");
+                throw UsageError("aqi on a file needs --standard (" + AqiStandardKeyList() +
+                                 "), so that a series keeps its meaning when a new edition is "
+                                 "built");
             }
         } catch (const UsageError& e) {
             PrintError(std::string("halvent-cli: ") + e.what());
