@@ -43,6 +43,13 @@ void RowResult::Fail(std::string_view column, std::string_view message) {
 }
 
 bool RowJob::IsMissing(std::string_view cell, const BatchOptions& options) {
+    // Most cells are numbers: a digit first is no marker unless a marker begins with one.
+    if (!cell.empty() && cell[0] >= '0' && cell[0] <= '9' &&
+        std::none_of(options.naMarkers.begin(), options.naMarkers.end(), [](const std::string& m) {
+            return !m.empty() && m[0] >= '0' && m[0] <= '9';
+        })) {
+        return false;
+    }
     cell = TrimBlanks(cell);
     return cell.empty() ||
            std::any_of(options.naMarkers.begin(), options.naMarkers.end(),
@@ -178,8 +185,13 @@ void BatchProcessor::OnRow(const CsvRecord& record) {
         }
     }
 
-    for (std::size_t i = 0; i < width; ++i) {
-        writer_.Field(i < record.size() ? record[i] : std::string_view());
+    if (const std::string_view plain = record.plainLine();
+        !plain.empty() && record.size() == width) {
+        writer_.PlainFields(plain);
+    } else {
+        for (std::size_t i = 0; i < width; ++i) {
+            writer_.Field(i < record.size() ? record[i] : std::string_view());
+        }
     }
     for (const std::string& cell : r.cells) {
         writer_.Field(r.failed_ ? std::string_view() : std::string_view(cell));

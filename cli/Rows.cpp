@@ -45,6 +45,22 @@ std::array<std::size_t, 3> PollutantColumns(const HeaderColumns& header,
     return columns;
 }
 
+// Sub-indices lie in 0 ... 500 or are 999: their texts are made once.
+std::string_view IndexText(std::int32_t index, std::string& scratch) {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> t;
+        for (std::int32_t i = 0; i <= OverIndexMarker; ++i) {
+            t.push_back(IntToStr(i));
+        }
+        return t;
+    }();
+    if (index >= 0 && index <= OverIndexMarker) {
+        return texts[static_cast<std::size_t>(index)];
+    }
+    scratch = IntToStr(index);
+    return scratch;
+}
+
 std::string ErrorText(const ConvertError& e) {
     return ErrorBoxText(e.message());
 }
@@ -140,12 +156,13 @@ public:
         try {
             const Assessment a = Assess(subIndices, particulate_);
             auto& cells = result.cells;
+            std::string scratch;
             for (std::size_t k = 0; k < 3; ++k) {
                 if (a.subIndices[k]) {
-                    cells[So2Index + k] = IntToStr(*a.subIndices[k]);
+                    cells[So2Index + k] = IndexText(*a.subIndices[k], scratch);
                 }
             }
-            cells[Index] = IntToStr(a.overall);
+            cells[Index] = IndexText(a.overall, scratch);
             cells[Primary] = a.primaryText;
             cells[Grade] = a.band->grade;
             cells[GradeCode] = a.band->code;
@@ -366,7 +383,9 @@ std::unique_ptr<RowJob> MakeJob(Direction direction, const BatchOptions& options
 }
 
 void CheckColumnKeys(Direction direction, const ColumnChoices& columns) {
-    for (const auto& [key, name] : columns) {
+    for (const auto& column : columns) {
+        const std::string& key = column.first;
+        const std::string& name = column.second;
         const bool pollutant =
             std::any_of(TabledPollutants.begin(), TabledPollutants.end(), [&](Pollutant p) {
                 return EqualIgnoringAsciiCase(TrimBlanks(key), PollutantName(p));

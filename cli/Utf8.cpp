@@ -67,6 +67,11 @@ std::optional<std::size_t> FirstNonUtf8Cell(const CsvRecord& record) noexcept {
     if (n == 0) {
         return std::nullopt;
     }
+    // A plain line keeps its ASCII delimiters: a cell that began inside a character would
+    // follow one with a continuation byte, which the whole line's check refuses.
+    if (const std::string_view plain = record.plainLine(); !plain.empty() && IsUtf8(plain)) {
+        return std::nullopt;
+    }
     bool ok = true;
     for (std::size_t i = 0; i < n && ok; ++i) {
         const std::string_view cell = record[i];

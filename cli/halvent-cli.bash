@@ -28,7 +28,7 @@ _halvent_cli() {
         COMPREPLY=($(compgen -W 'daily hourly' -- "$cur"))
         return
         ;;
-    --column | --delimiter)
+    --column | --delimiter | --na)
         return
         ;;
     esac
@@ -46,7 +46,10 @@ _halvent_cli() {
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --format --decimal-comma --delimiter
             --input --output --column --unit --particulate --interval --allow-missing
-            --strict --bom --standard --report --reverse' -- "$cur"))
+            --na --strict --bom --standard --report --reverse' -- "$cur"))
+    elif [[ -n "$subcommand" && ! "$cur" =~ ^[0-9.+-] && "$cur" != *=* ]]; then
+        # The one FILE a subcommand reads; numbers and aqi's KEY=VALUE are a reading's values.
+        _filedir
     fi
 } &&
     complete -F _halvent_cli halvent-cli

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -134,9 +136,10 @@ TEST(Batch, FilesGiveTheWindowsResults) {
             SCOPED_TRACE(ConcentrationReadings[r].first);
             const auto& row = a[r + 1];
             // The windows' errors and negative concentrations, which the windows take as 0.
+            const BatchOptions defaults;
             bool refused = false;
             for (std::size_t k = 0; k < 3 && !refused; ++k) {
-                if (RowJob::IsMissing(texts[k], BatchOptions{})) {
+                if (RowJob::IsMissing(texts[k], defaults)) {
                     EXPECT_EQ(row.back(), a[0][k] + ": " + RowJob::MissingMessage(texts[k]));
                     refused = true;
                     continue;
@@ -827,6 +830,57 @@ TEST(Batch, FullDeviceFails) {
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "halvent-cli: cannot write standard output: " +
                          std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+} // namespace
+} // namespace halvent::cli::test
+
+namespace halvent::cli::test {
+namespace {
+
+// The README and the manual page name pandas with float_precision="round_trip" and Python's
+// float as readers that read the bounds back exactly: this proves it for every bound of both
+// tables.
+TEST(Batch, BoundsReadExactlyWithPandasAndPython) {
+    ScratchFolder folder;
+    for (const Particulate particulate : Tables) {
+        const auto pollutants = ReportedPollutants(particulate);
+        const std::string table = Lowered(pollutants[2]);
+        SCOPED_TRACE(table);
+        std::string input = "so2,no2," + table + "\n";
+        std::vector<std::int32_t> indices;
+        for (std::int32_t i = 0; i <= 500; ++i) {
+            indices.push_back(i);
+        }
+        indices.push_back(OverIndexMarker);
+        std::string expected;
+        for (std::size_t r = 0; r < indices.size(); ++r) {
+            const std::string i = std::to_string(indices[r]);
+            input += i + "," + i + "," + i + "\n";
+            for (Pollutant p : pollutants) {
+                const auto range = ConcentrationRangeOf(p, indices[r]);
+                ASSERT_TRUE(range);
+                char low[64], high[64];
+                std::snprintf(low, sizeof low, "%a", range->low);
+                std::snprintf(high, sizeof high, "%a", range->high);
+                const std::string name = Lowered(p);
+                expected += name + "_low," + std::to_string(r) + "," + low + "\n";
+                expected += name + "_high," + std::to_string(r) + "," + high + "\n";
+            }
+        }
+        const Outcome o = RunCli({"concentrations", "--interval"}, input);
+        ASSERT_EQ(o.status, 0) << o.err;
+        folder.Write("bounds.csv", o.out);
+        folder.Write("expected.txt", expected);
+        const std::string command =
+            "/usr/bin/python3 '" HALVENT_READ_BOUNDS "' '" + folder.File("bounds.csv") + "' '" +
+            folder.File("expected.txt") + "' > '" + folder.File("result.txt") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << folder.Read("result.txt");
+        EXPECT_NE(folder.Read("result.txt").find(std::to_string(indices.size() * 6) + " bounds"),
+                  std::string::npos)
+            << folder.Read("result.txt");
+    }
 }
 
 } // namespace

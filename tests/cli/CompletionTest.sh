@@ -36,4 +36,14 @@ check "aqi" halvent-cli aq
 check "hj633-2012" halvent-cli aqi --standard ""
 check "daily hourly" halvent-cli aqi --report ""
 check "--report --reverse" halvent-cli aqi --re
+check "" halvent-cli aqi pm2.5=6
+check "--na" halvent-cli assess --n
+check "" halvent-cli assess --na ""
+check "" halvent-cli assess 0.1
+# After the subcommand a word that is no number completes to a file.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+touch daily.csv
+check "daily.csv" halvent-cli assess dai
 echo "completion ok"
