@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 namespace halvent {
 
@@ -234,6 +235,85 @@ std::string_view AqiInputKey(AqiInput input) {
     return Keys[IndexOf(input)];
 }
 
+std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name) {
+    const std::string_view trimmed = TrimSpaces(name);
+    const auto taken = [&](AqiInput input) -> std::optional<AqiInput> {
+        if (AqiReportTakes(report, input)) {
+            return input;
+        }
+        return std::nullopt;
+    };
+    for (AqiInput input : AqiInputs) {
+        if (EqualsIgnoringCase(trimmed, AqiInputKey(input))) {
+            return taken(input);
+        }
+    }
+    struct Named {
+        std::string_view name;
+        AqiPollutant pollutant;
+    };
+    constexpr std::array<Named, 13> PlainNames{{{"so2", AqiPollutant::SO2},
+                                                {"二氧化硫", AqiPollutant::SO2},
+                                                {"no2", AqiPollutant::NO2},
+                                                {"二氧化氮", AqiPollutant::NO2},
+                                                {"pm10", AqiPollutant::PM10},
+                                                {"可吸入颗粒物", AqiPollutant::PM10},
+                                                {"co", AqiPollutant::CO},
+                                                {"一氧化碳", AqiPollutant::CO},
+                                                {"o3", AqiPollutant::O3},
+                                                {"臭氧", AqiPollutant::O3},
+                                                {"pm2.5", AqiPollutant::PM25},
+                                                {"pm25", AqiPollutant::PM25},
+                                                {"细颗粒物", AqiPollutant::PM25}}};
+    for (const Named& named : PlainNames) {
+        if (!EqualsIgnoringCase(trimmed, named.name)) {
+            continue;
+        }
+        // The report's own value of the pollutant; for O3 the 1-hour one, the first listed.
+        for (AqiInput input : AqiReportInputs(report)) {
+            if (AqiPollutantOf(input) == named.pollutant) {
+                return input;
+            }
+        }
+    }
+    if (trimmed == "臭氧1小时") {
+        return taken(O3_1h);
+    }
+    if (trimmed == "臭氧8小时") {
+        return taken(O3_8h);
+    }
+    return std::nullopt;
+}
+
+std::vector<AqiInput> ParseAqiPrimary(AqiReport report, std::string_view text) {
+    const auto fail = [&](std::initializer_list<std::string_view> why) {
+        std::string message = "'";
+        message.append(text).append("' is not a valid primary pollutant list: ");
+        for (std::string_view part : why) {
+            message.append(part);
+        }
+        throw ConvertError(message);
+    };
+    std::array<bool, AqiInputCount> named{};
+    for (std::string_view name : PrimaryPollutantNames(text)) {
+        const auto input = FindAqiInput(report, name);
+        if (!input) {
+            fail({"'", name, "' is not a value of the ", AqiReportName(report), " report"});
+        }
+        if (named[IndexOf(*input)]) {
+            fail({AqiInputName(*input), " is named twice"});
+        }
+        named[IndexOf(*input)] = true;
+    }
+    std::vector<AqiInput> inputs;
+    for (AqiInput input : AqiInputs) {
+        if (named[IndexOf(input)]) {
+            inputs.push_back(input);
+        }
+    }
+    return inputs;
+}
+
 std::span<const AqiInput> AqiReportInputs(AqiReport report) {
     if (report == AqiReport::Daily) {
         return DailyInputs;
@@ -270,6 +350,10 @@ const AqiLevel& AqiLevelOf(AqiEdition edition, std::int32_t aqi) {
 }
 
 AqiIaqi IaqiOf(AqiEdition edition, AqiInput input, const ExactDecimal& concentration) {
+    if (concentration.negative) {
+        throw AqiInputError(input, AqiInputName(input) + " concentration " +
+                                       ExactDecimalText(concentration, ".") + " is negative");
+    }
     const AqiRow& row = RowOf(edition, input);
     if (CompareExact(concentration, row.points.back().concentration) > 0) {
         if (row.aboveTop == AqiAboveTop::BeyondScale) {

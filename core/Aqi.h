@@ -79,6 +79,21 @@ std::string AqiInputChineseName(AqiInput input);
 // "so2_24h", "o3_8h", "pm2.5_24h".
 std::string_view AqiInputKey(AqiInput input);
 
+// A value's name as files and published reports write it, in any ASCII case, blanks around it
+// ignored: "so2", "no2", "pm10", "pm2.5" or "pm25", "co", "o3" (1-hour), "o3_8h", the Chinese
+// names 二氧化硫, 二氧化氮, 可吸入颗粒物, 细颗粒物, 一氧化碳, 臭氧 (1-hour), 臭氧1小时, 臭氧8小时,
+// and each AqiInputKey ("so2_24h", "pm2.5_24h"). A name without a period means the report's own
+// (SO2: 24-hour in the daily report, 1-hour in the hourly one). nullopt for any other name and
+// for a value the report does not take.
+std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name);
+
+// The primary pollutant column of published reports (PrimaryPollutantNames): each name one
+// that FindAqiInput takes for the report ("PM2.5", "O3_8h", "臭氧8小时"), at most once; none for
+// "", "—", "-" and "无". The values in the table's order. Throws ConvertError
+// "'<text>' is not a valid primary pollutant list: " with "'<name>' is not a value of the daily
+// report" or "O3 8-hour is named twice".
+std::vector<AqiInput> ParseAqiPrimary(AqiReport report, std::string_view text);
+
 // The values a report assesses, in the table's order. Daily: SO2, NO2, PM10, CO 24-hour, O3
 // 1-hour and 8-hour (the day's largest), PM2.5 24-hour. Hourly: SO2, NO2 1-hour, PM10 24-hour
 // (moving), CO, O3 1-hour, O3 8-hour (moving), PM2.5 24-hour (moving). The hourly report also
@@ -118,8 +133,9 @@ std::span<const AqiLevel> AqiLevels(AqiEdition edition);
 // The level of an AQI of 0 ... 500.
 const AqiLevel& AqiLevelOf(AqiEdition edition, std::int32_t aqi);
 
-// The IAQI of one non-negative concentration. `iaqi` is empty when the table gives that value
-// no IAQI (AqiAboveTop::Use24Hour, Use1Hour); beyond the scale it is 500.
+// The IAQI of one concentration. `iaqi` is empty when the table gives that value no IAQI
+// (AqiAboveTop::Use24Hour, Use1Hour); beyond the scale it is 500. A negative value throws
+// AqiInputError "SO2 24-hour concentration -0.5 is negative".
 struct AqiIaqi {
     std::optional<std::int32_t> iaqi;
     bool beyondScale = false;

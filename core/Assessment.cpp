@@ -103,13 +103,12 @@ std::string PrimaryPollutantText(const std::vector<Pollutant>& pollutants) {
     return text;
 }
 
-std::vector<Pollutant> ParsePrimaryPollutants(std::string_view text, Particulate particulate) {
+std::vector<std::string_view> PrimaryPollutantNames(std::string_view text) {
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty() || trimmed == "—" || trimmed == "-" || trimmed == "无") {
         return {};
     }
-    const auto reported = ReportedPollutants(particulate);
-    std::array<bool, 3> named{};
+    std::vector<std::string_view> names;
     std::string_view rest = trimmed;
     while (true) {
         // The earliest of the accepted separators ends this name.
@@ -123,10 +122,21 @@ std::vector<Pollutant> ParsePrimaryPollutants(std::string_view text, Particulate
                 width = separator.size();
             }
         }
-        const std::string_view name = rest.substr(0, end);
+        names.push_back(TrimBlanks(rest.substr(0, end)));
+        if (width == 0) {
+            return names;
+        }
+        rest.remove_prefix(end + width);
+    }
+}
+
+std::vector<Pollutant> ParsePrimaryPollutants(std::string_view text, Particulate particulate) {
+    const auto reported = ReportedPollutants(particulate);
+    std::array<bool, 3> named{};
+    for (std::string_view name : PrimaryPollutantNames(text)) {
         const auto pollutant = FindPollutant(name);
         if (!pollutant) {
-            FailPrimary(text, {"'", TrimBlanks(name), "' is not a pollutant"});
+            FailPrimary(text, {"'", name, "' is not a pollutant"});
         }
         const auto at = std::find(reported.begin(), reported.end(), *pollutant);
         if (at == reported.end()) {
@@ -138,10 +148,6 @@ std::vector<Pollutant> ParsePrimaryPollutants(std::string_view text, Particulate
             FailPrimary(text, {PollutantName(*pollutant), " is named twice"});
         }
         seen = true;
-        if (width == 0) {
-            break;
-        }
-        rest.remove_prefix(end + width);
     }
     std::vector<Pollutant> result;
     for (std::size_t k = 0; k < reported.size(); ++k) {

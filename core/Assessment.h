@@ -61,6 +61,10 @@ std::string PrimaryPollutantText(const std::vector<Pollutant>& pollutants);
 // keeps that order whatever order the text has. Anything else throws ConvertError quoting the text.
 std::vector<Pollutant> ParsePrimaryPollutants(std::string_view text, Particulate particulate);
 
+// The names of a primary pollutant column, blanks (space, tab) around each dropped: none for "",
+// "—", "-" and "无", else the text apart at "、", "，", "," and "/" (empty names kept).
+std::vector<std::string_view> PrimaryPollutantNames(std::string_view text);
+
 // What the assessment dialog shows, one member per label. Label15 is the swatch colour;
 // empty until the first assessment sets it.
 struct IndexReport {

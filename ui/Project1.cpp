@@ -8,6 +8,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "Unit7.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,6 +20,7 @@ TForm3* Form3 = nullptr;
 TForm4* Form4 = nullptr;
 TAboutBox* AboutBox = nullptr;
 TForm6* Form6 = nullptr;
+TForm7* Form7 = nullptr;
 
 namespace {
 
@@ -61,6 +63,7 @@ void CreateForms() {
     Form4 = CreateDialog<TForm4>();
     AboutBox = CreateDialog<TAboutBox>();
     Form6 = CreateDialog<TForm6>();
+    Form7 = CreateDialog<TForm7>();
 }
 
 int RunApplication() {
@@ -69,6 +72,7 @@ int RunApplication() {
 }
 
 void DestroyForms() {
+    Destroy(Form7);
     Destroy(Form6);
     Destroy(AboutBox);
     Destroy(Form4);

@@ -10,7 +10,9 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "Unit7.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,9 +24,11 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +187,135 @@ PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) 
     return controls;
 }
 
+constexpr halvent::AqiReport PageReport = halvent::AqiReport::Daily;
+
+// A pollutant's name as the page writes it: SO2, NO2 and O3 with the digit small and low, as
+// the other pages write SO2 and NO2.
+struct AqiName {
+    const char* name;
+    const char* subscript;
+    int subscriptX;
+};
+
+AqiName AqiNameOf(halvent::AqiPollutant p) {
+    switch (p) {
+    case halvent::AqiPollutant::SO2:
+        return {"SO", "2", 20};
+    case halvent::AqiPollutant::NO2:
+        return {"NO", "2", 20};
+    case halvent::AqiPollutant::O3:
+        return {"O", "3", 11};
+    default:
+        return {nullptr, nullptr, 0};
+    }
+}
+
+struct AqiPageControls {
+    QWidget* page;
+    QFrame* panel;
+    std::array<QLineEdit*, 7> edits;
+    QComboBox* edition;
+    QPushButton* button;
+};
+
+// The third page: a row per value of the daily report (name, period, box, unit) and the
+// edition, the newest built chosen.
+AqiPageControls BuildAqiPage(QTabWidget* pages) {
+    AqiPageControls controls{};
+    controls.page = new QWidget;
+    controls.page->setObjectName(QStringLiteral("TabSheet3"));
+    pages->addTab(controls.page, QStringLiteral("空气质量指数"));
+
+    controls.panel = new QFrame(controls.page);
+    controls.panel->setObjectName(QStringLiteral("Panel3"));
+    controls.panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    controls.panel->setGeometry(16, 8, 337, 249);
+
+    const auto inputs = halvent::AqiReportInputs(PageReport);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const int top = 12 + 28 * int(i);
+        const halvent::AqiPollutant pollutant = halvent::AqiPollutantOf(inputs[i]);
+        const AqiName name = AqiNameOf(pollutant);
+        if (name.name != nullptr) {
+            PlaceLabel(controls.panel, QString::fromLatin1(name.name), 16, top);
+            PlaceLabel(controls.panel, QString::fromLatin1(name.subscript), 16 + name.subscriptX,
+                       top + 8, 11);
+        } else {
+            PlaceLabel(controls.panel, QString::fromUtf8(halvent::AqiPollutantName(pollutant)), 16,
+                       top);
+        }
+        PlaceLabel(controls.panel, QString::fromUtf8(halvent::AqiPeriodText(PageReport, inputs[i])),
+                   64, top);
+
+        auto* edit = new QLineEdit(controls.panel);
+        edit->setGeometry(196, top, 65, 24);
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setAccessibleName(
+            QString::fromStdString(halvent::AqiInputLabel(PageReport, inputs[i])) +
+            QStringLiteral("浓度"));
+        edit->setObjectName(QStringLiteral("Edit%1").arg(7 + int(i)));
+        controls.edits[i] = edit;
+
+        // The unit as the other pages write it, the cube's 3 small and high.
+        QString unit = QString::fromUtf8(halvent::AqiUnit(pollutant));
+        unit.chop(1);
+        PlaceLabel(controls.panel, unit, 268, top);
+        PlaceLabel(controls.panel, QStringLiteral("3"),
+                   268 + controls.panel->fontMetrics().horizontalAdvance(unit), top, 11);
+    }
+
+    const int editionTop = 12 + 28 * int(inputs.size()) + 4;
+    auto* editionLabel = PlaceLabel(controls.panel, QStringLiteral("标准："), 16, editionTop);
+    controls.edition = new QComboBox(controls.panel);
+    controls.edition->setObjectName(QStringLiteral("ComboBox1"));
+    controls.edition->setGeometry(64, editionTop, 129, 24);
+    controls.edition->setAccessibleName(QStringLiteral("标准"));
+    editionLabel->setBuddy(controls.edition);
+    for (halvent::AqiEdition edition : halvent::AqiEditions) {
+        controls.edition->addItem(QString::fromUtf8(halvent::AqiEditionName(edition)));
+    }
+    controls.edition->setCurrentIndex(controls.edition->count() - 1);
+    PlaceLabel(controls.panel, QString::fromUtf8(halvent::AqiReportChineseName(PageReport)), 196,
+               editionTop);
+
+    controls.button = new QPushButton(QStringLiteral("计算结果"), controls.page);
+    controls.button->setGeometry(120, 264, 121, 25);
+    controls.button->setAccessibleDescription(QStringLiteral("由浓度计算空气质量指数"));
+    controls.button->setObjectName(QStringLiteral("Button3"));
+
+    std::vector<QWidget*> order(controls.edits.begin(), controls.edits.end());
+    order.push_back(controls.edition);
+    order.push_back(controls.button);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+    return controls;
+}
+
+// The page's boxes through the core; an empty box is a value not measured. A box the core
+// names in its error gets the focus, so the user lands where the fault is.
+halvent::AqiResult AssessAqiPage(const std::array<QLineEdit*, 7>& edits,
+                                 halvent::AqiEdition edition) {
+    const auto inputs = halvent::AqiReportInputs(PageReport);
+    std::array<std::string, 7> typed;
+    halvent::AqiTexts texts;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        typed[i] = edits[i]->text().toStdString();
+        if (!edits[i]->text().trimmed().isEmpty()) {
+            texts[static_cast<std::size_t>(inputs[i])] = typed[i];
+        }
+    }
+    try {
+        return halvent::AssessAqi(edition, PageReport, texts, DecimalSeparator());
+    } catch (const halvent::AqiInputError& error) {
+        const auto at = std::find(inputs.begin(), inputs.end(), error.input());
+        if (at != inputs.end()) {
+            edits[static_cast<std::size_t>(at - inputs.begin())]->setFocus();
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -194,6 +327,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     N1 = menuBar()->addMenu(QStringLiteral("帮助"));
     N2 = N1->addAction(QStringLiteral("名词解释"), this, &TForm1::N2Click);
     N5 = N1->addAction(QStringLiteral("指数/浓度表"), this, &TForm1::N5Click);
+    N6 = N1->addAction(QStringLiteral("空气质量分指数表"), this, &TForm1::N6Click);
     N3 = N1->addAction(QStringLiteral("关于"), this, &TForm1::N3Click);
     N4 = N1->addAction(QStringLiteral("退出"), this, &TForm1::N4Click);
 
@@ -205,6 +339,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     const PageControls first = BuildPage(PageControl1, ConcentrationPage, 1);
     const PageControls second = BuildPage(PageControl1, IndexPage, 2);
+    const AqiPageControls third = BuildAqiPage(PageControl1);
     TabSheet1 = first.page;
     TabSheet2 = second.page;
     Panel1 = first.panel;
@@ -215,11 +350,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     std::tie(ScrollBar4, ScrollBar5, ScrollBar6) = std::tuple_cat(second.bars);
     Button1 = first.button;
     Button2 = second.button;
+    TabSheet3 = third.page;
+    Panel3 = third.panel;
+    std::tie(Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13) = std::tuple_cat(third.edits);
+    ComboBox1 = third.edition;
+    Button3 = third.button;
     PageControl1->setCurrentWidget(TabSheet1);
 
     N1->setObjectName(QStringLiteral("N1"));
     N2->setObjectName(QStringLiteral("N2"));
     N5->setObjectName(QStringLiteral("N5"));
+    N6->setObjectName(QStringLiteral("N6"));
     N3->setObjectName(QStringLiteral("N3"));
     N4->setObjectName(QStringLiteral("N4"));
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -232,6 +373,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(ScrollBar6, &QScrollBar::valueChanged, this, &TForm1::ScrollBar6Change);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
 
     // The layout's outer size is that of a classic frame with caption and one menu line.
     constexpr int ClassicMenuHeight = 19;
@@ -289,6 +431,23 @@ void TForm1::Button2Click() {
     }
 }
 
+void TForm1::Button3Click() {
+    const bool assessed = ReportErrors([this] {
+        Form7->SetFields(halvent::AqiResultTextsOf(AssessAqiPage(AqiEdits(), AqiEditionChosen())));
+    });
+    if (assessed) {
+        Form7->exec();
+    }
+}
+
+std::array<QLineEdit*, 7> TForm1::AqiEdits() const {
+    return {Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13};
+}
+
+halvent::AqiEdition TForm1::AqiEditionChosen() const {
+    return halvent::AqiEditions[static_cast<std::size_t>(ComboBox1->currentIndex())];
+}
+
 void TForm1::N2Click() {
     const std::array<QLabel*, 3> labels{Form4->Label1, Form4->Label2, Form4->Label3};
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -298,6 +457,7 @@ void TForm1::N2Click() {
 }
 
 void TForm1::N5Click() {
+    Form6->SelectTable(TForm6::Table::Index);
     QTableWidget* grid = Form6->StringGrid1();
     for (int row = 0; row < int(TableCells.size()); ++row) {
         for (int column = 0; column < int(TableCells[row].size()); ++column) {
@@ -309,6 +469,23 @@ void TForm1::N5Click() {
             cell->setText(QString::fromUtf8(TableCells[row][column]));
         }
     }
+    Form6->exec();
+}
+
+void TForm1::N6Click() {
+    Form6->SelectTable(TForm6::Table::Aqi);
+    const halvent::AqiEdition edition = AqiEditionChosen();
+    const std::vector<QStringList> cells = AqiTableCells(edition);
+    QTableWidget* grid = Form6->StringGrid2();
+    for (int row = 0; row < int(cells.size()); ++row) {
+        for (int column = 0; column < int(cells[row].size()); ++column) {
+            grid->item(row, column)->setText(cells[row][column]);
+        }
+    }
+    SetLabelText(Form6->Label4, AqiTableTitle(edition));
+    const QStringList notes = AqiTableNotes(edition);
+    SetLabelText(Form6->Label5, notes.value(0));
+    SetLabelText(Form6->Label6, notes.value(1));
     Form6->exec();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Aqi.h"
+
 #include <QMainWindow>
+#include <array>
 
 class QAction;
+class QComboBox;
 class QFrame;
 class QLineEdit;
 class QMenu;
@@ -10,7 +14,7 @@ class QPushButton;
 class QScrollBar;
 class QTabWidget;
 
-// The main window: two input pages, each with its calculate button, and the help menu.
+// The main window: three input pages, each with its calculate button, and the help menu.
 class TForm1 : public QMainWindow {
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -18,13 +22,16 @@ public:
     QMenu* N1;
     QAction* N2;
     QAction* N5;
+    QAction* N6;
     QAction* N3;
     QAction* N4;
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
+    QWidget* TabSheet3;
     QFrame* Panel1;
     QFrame* Panel2;
+    QFrame* Panel3;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QLineEdit* Edit3;
@@ -37,8 +44,19 @@ public:
     QScrollBar* ScrollBar4;
     QScrollBar* ScrollBar5;
     QScrollBar* ScrollBar6;
+    // The air quality index page: a box per value of the daily report, in the report's order
+    // (AqiReportInputs(AqiReport::Daily)), and the edition to use.
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLineEdit* Edit9;
+    QLineEdit* Edit10;
+    QLineEdit* Edit11;
+    QLineEdit* Edit12;
+    QLineEdit* Edit13;
+    QComboBox* ComboBox1;
     QPushButton* Button1;
     QPushButton* Button2;
+    QPushButton* Button3;
 
     void ScrollBar1Change();
     void ScrollBar2Change();
@@ -48,8 +66,13 @@ public:
     void ScrollBar6Change();
     void Button1Click();
     void Button2Click();
+    void Button3Click();
     void N2Click();
     void N5Click();
+    void N6Click();
     void N3Click();
     void N4Click();
+
+    std::array<QLineEdit*, 7> AqiEdits() const;
+    halvent::AqiEdition AqiEditionChosen() const;
 };

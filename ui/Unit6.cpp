@@ -1,16 +1,19 @@
 #include "Unit6.h"
 
+#include "AqiTexts.h"
 #include "DialogLook.h"
 #include "FormLayout.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
+#include <span>
 
 const std::array<std::array<const char*, 7>, 7> TableCells{{
     {"污染指数", "SO2", "NO2", "TSP", "空气质量状况", "对健康的影响", "建议采取的措施"},
@@ -33,6 +36,15 @@ const std::array<std::array<const char*, 7>, 7> TableCells{{
 namespace {
 
 constexpr int ColumnWidths[7] = {64, 64, 61, 59, 172, 418, 392};
+// The air quality table: the value's name, then one column per IAQI of the table's head.
+constexpr int AqiColumnWidths[9] = {200, 50, 50, 50, 50, 50, 50, 50, 50};
+constexpr int AqiRows = 1 + int(halvent::AqiInputCount);
+
+// Outer sizes and the OK button's place of the two tables.
+constexpr QSize IndexOuterSize{540, 344};
+constexpr QRect IndexButton{232, 280, 81, 25};
+constexpr QSize AqiOuterSize{642, 437};
+constexpr QRect AqiButton{277, 370, 81, 25};
 constexpr int RowHeight = 24;
 
 // The grid's font is requested 3 pixels high. A bitmap face cannot go below its smallest size,
@@ -46,7 +58,8 @@ constexpr int SmallestLegiblePixels = 11;
 // hides, with the delegate's text layout on the dialog-face colour and the grid's lines.
 class FixedCells : public QHeaderView {
 public:
-    FixedCells(Qt::Orientation orientation, QWidget* grid) : QHeaderView(orientation, grid) {
+    FixedCells(Qt::Orientation orientation, QWidget* grid, int firstWidth)
+        : QHeaderView(orientation, grid), firstWidth_(firstWidth) {
         setSectionResizeMode(Fixed);
         setSectionsClickable(false);
         setHighlightSections(false);
@@ -71,7 +84,7 @@ public:
     // One row high or one column wide: nothing to measure.
     QSize sizeHint() const override {
         return orientation() == Qt::Horizontal ? QSize(length(), RowHeight)
-                                               : QSize(ColumnWidths[0], length());
+                                               : QSize(firstWidth_, length());
     }
 
 protected:
@@ -92,21 +105,25 @@ protected:
                   orientation() == Qt::Horizontal ? model()->index(0, section)
                                                   : model()->index(section, 0));
     }
+
+private:
+    int firstWidth_;
 };
 
 // A string grid: the first row and column fixed, only the cells below and right of them
 // selectable, read-only.
 class StringGrid : public QTableWidget {
 public:
-    explicit StringGrid(QWidget* parent) : QTableWidget(parent) {
-        setHorizontalHeader(new FixedCells(Qt::Horizontal, this));
-        setVerticalHeader(new FixedCells(Qt::Vertical, this));
-        setRowCount(7);
-        setColumnCount(7);
+    StringGrid(QWidget* parent, int rows, std::span<const int> columnWidths)
+        : QTableWidget(parent) {
+        setHorizontalHeader(new FixedCells(Qt::Horizontal, this, columnWidths[0]));
+        setVerticalHeader(new FixedCells(Qt::Vertical, this, columnWidths[0]));
+        setRowCount(rows);
+        setColumnCount(int(columnWidths.size()));
         verticalHeader()->setMinimumSectionSize(1);
         verticalHeader()->setDefaultSectionSize(RowHeight);
         for (int column = 0; column < columnCount(); ++column) {
-            setColumnWidth(column, ColumnWidths[column]);
+            setColumnWidth(column, columnWidths[column]);
             setHorizontalHeaderItem(column, new QTableWidgetItem);
         }
         for (int row = 0; row < rowCount(); ++row) {
@@ -182,38 +199,140 @@ private:
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form6"));
-    PlaceSizeableDialog(this, QStringLiteral("污染指数/浓度表"), {540, 344}, {192, 107});
+    PlaceSizeableDialog(this, QStringLiteral("污染指数/浓度表"), IndexOuterSize, {192, 107});
 
-    PlaceLabel(this, QStringLiteral("污染指数/浓度表         "), 176, 16, 16);
-    PlaceLabel(this, QStringLiteral("单位：mg/m   "), 424, 32);
-    PlaceLabel(this, QStringLiteral("3"), 496, 28, 8);
+    Label1 = PlaceLabel(this, QStringLiteral("污染指数/浓度表         "), 176, 16, 16);
+    Label2 = PlaceLabel(this, QStringLiteral("单位：mg/m   "), 424, 32);
+    Label3 = PlaceLabel(this, QStringLiteral("3"), 496, 28, 8);
+    // The air quality table's title and its notes on the rows that stop short.
+    Label4 = PlaceLabel(this, QString(), 16, 16, 16);
+    Label5 = PlaceLabel(this, QString(), 16, 322);
+    Label6 = PlaceLabel(this, QString(), 16, 342);
+    const std::array<QLabel*, 6> labels{Label1, Label2, Label3, Label4, Label5, Label6};
+    NameLabels(labels, 1);
+    for (QLabel* label : {Label4, Label5, Label6}) {
+        label->hide();
+    }
 
-    Button1 = PlaceOkButton(this, {232, 280, 81, 25});
+    Button1 = PlaceOkButton(this, IndexButton);
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
 }
 
 QTableWidget* TForm6::StringGrid1() {
     if (grid_ == nullptr) {
-        grid_ = new StringGrid(this);
+        grid_ = new StringGrid(this, 7, ColumnWidths);
         grid_->setObjectName(QStringLiteral("StringGrid1"));
         grid_->setGeometry(16, 56, 497, 209);
         grid_->setFont(SansFont(std::max(RequestedGridPixels, SmallestLegiblePixels)));
         grid_->setAccessibleName(QStringLiteral("污染指数/浓度表"));
         grid_->setAccessibleDescription(
             QStringLiteral("各污染指数范围的浓度上限、空气质量状况、对健康的影响和建议采取的措施"));
+        grid_->setVisible(table_ == Table::Index);
         // As when made with the window, the grid has the focus when the dialog first opens.
         grid_->setFocus();
     }
     return grid_;
 }
 
+QTableWidget* TForm6::StringGrid2() {
+    if (aqiGrid_ == nullptr) {
+        aqiGrid_ = new StringGrid(this, AqiRows, AqiColumnWidths);
+        aqiGrid_->setObjectName(QStringLiteral("StringGrid2"));
+        aqiGrid_->setGeometry(16, 48, 602, 266);
+        aqiGrid_->setFont(SansFont(SmallestLegiblePixels));
+        aqiGrid_->setAccessibleName(QStringLiteral("空气质量分指数/浓度限值表"));
+        aqiGrid_->setAccessibleDescription(
+            QStringLiteral("各污染物项目在各空气质量分指数处的浓度限值"));
+        aqiGrid_->setVisible(table_ == Table::Aqi);
+        aqiGrid_->setFocus();
+    }
+    return aqiGrid_;
+}
+
+void TForm6::SelectTable(Table table) {
+    table_ = table;
+    const bool aqi = table == Table::Aqi;
+    setWindowTitle(aqi ? QStringLiteral("空气质量分指数/浓度限值表")
+                       : QStringLiteral("污染指数/浓度表"));
+    for (QLabel* label : {Label1, Label2, Label3}) {
+        label->setVisible(!aqi);
+    }
+    for (QLabel* label : {Label4, Label5, Label6}) {
+        label->setVisible(aqi);
+    }
+    resize((aqi ? AqiOuterSize : IndexOuterSize) - SizeableFrame);
+    Button1->setGeometry(aqi ? AqiButton : IndexButton);
+    for (QTableWidget* grid : {grid_, aqiGrid_}) {
+        if (grid != nullptr) {
+            grid->setVisible((grid == aqiGrid_) == aqi);
+        }
+    }
+    if (QTableWidget* shown = aqi ? aqiGrid_ : grid_) {
+        shown->setFocus();
+    }
+}
+
 void TForm6::setVisible(bool visible) {
     if (visible) {
-        StringGrid1();
+        if (table_ == Table::Aqi) {
+            StringGrid2();
+        } else {
+            StringGrid1();
+        }
     }
     QDialog::setVisible(visible);
 }
 
 void TForm6::Button1Click() {
     close();
+}
+
+std::vector<QStringList> AqiTableCells(halvent::AqiEdition edition) {
+    constexpr std::array<int, 8> Heads{0, 50, 100, 150, 200, 300, 400, 500};
+    std::vector<QStringList> cells;
+    QStringList head{QStringLiteral("项目/分指数")};
+    for (int iaqi : Heads) {
+        head << QString::number(iaqi);
+    }
+    cells.push_back(head);
+    int note = 0;
+    for (halvent::AqiInput input : halvent::AqiInputs) {
+        const halvent::AqiPollutant pollutant = halvent::AqiPollutantOf(input);
+        QStringList row{QString::fromUtf8(halvent::AqiPollutantName(pollutant)) + ' ' +
+                        QString::number(halvent::AqiPeriodHours(input)) +
+                        (halvent::AqiPeriodHours(input) == 8 ? QStringLiteral("小时滑动平均")
+                                                             : QStringLiteral("小时平均")) +
+                        QStringLiteral(" (") + QString::fromUtf8(halvent::AqiUnit(pollutant)) +
+                        ')'};
+        for (const halvent::AqiBreakpoint& point : halvent::AqiBreakpoints(edition, input)) {
+            row << QString::number(point.concentration);
+        }
+        // A row that stops short points at its note under the table.
+        if (row.size() < int(Heads.size()) + 1 &&
+            !halvent::AqiAboveTopNote(edition, input).empty()) {
+            row << QStringLiteral("(%1)").arg(++note);
+        }
+        while (row.size() < int(Heads.size()) + 1) {
+            row << QString();
+        }
+        cells.push_back(row);
+    }
+    return cells;
+}
+
+QString AqiTableTitle(halvent::AqiEdition edition) {
+    return QStringLiteral("空气质量分指数及对应的污染物项目浓度限值（") +
+           QString::fromUtf8(halvent::AqiEditionName(edition)) + QStringLiteral("）");
+}
+
+QStringList AqiTableNotes(halvent::AqiEdition edition) {
+    QStringList notes;
+    for (halvent::AqiInput input : halvent::AqiInputs) {
+        const std::string_view note = halvent::AqiAboveTopNote(edition, input);
+        if (!note.empty()) {
+            notes << QStringLiteral("(%1) ").arg(notes.size() + 1) +
+                         QString::fromUtf8(note.data(), qsizetype(note.size()));
+        }
+    }
+    return notes;
 }

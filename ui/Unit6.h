@@ -1,12 +1,18 @@
 #pragma once
 
-#include <QDialog>
-#include <array>
+#include "Aqi.h"
 
+#include <QDialog>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// The index/concentration table. The main window writes all 49 cells before every showing.
+// The index/concentration table, or the air quality index table. The main window chooses the
+// table and writes all its cells before every showing.
 class TForm6 : public QDialog {
 public:
     explicit TForm6(QWidget* parent = nullptr);
@@ -14,7 +20,19 @@ public:
     // The grid is built the first time it is asked for or the dialog is shown: Qt's item views
     // are the heaviest part of start-up (0.7 MiB of code paged in), for a table few runs open.
     QTableWidget* StringGrid1();
+    // The air quality table's grid, built as lazily: a header row and a row per value.
+    QTableWidget* StringGrid2();
     QPushButton* Button1;
+    QLabel* Label1; // the index table's title
+    QLabel* Label2; // its unit
+    QLabel* Label3; // the unit's small 3
+    QLabel* Label4; // the air quality table's title
+    QLabel* Label5; // its notes (1) and (2)
+    QLabel* Label6;
+
+    enum class Table { Index, Aqi };
+    // Shows the one table's grid, labels, caption and size; the index table until chosen.
+    void SelectTable(Table table);
 
     void Button1Click();
 
@@ -22,8 +40,18 @@ public:
 
 private:
     QTableWidget* grid_ = nullptr;
+    QTableWidget* aqiGrid_ = nullptr;
+    Table table_ = Table::Index;
 };
 
 // The table's cells, row-major, header row and column included. These are the dialog's own
 // texts, deliberately not formatted from the index table: some of them differ from it.
 extern const std::array<std::array<const char*, 7>, 7> TableCells;
+
+// The air quality table's cells from the core's table, row-major with the header row and
+// column: a row per value, a column per IAQI; a row that stops short names its note.
+std::vector<QStringList> AqiTableCells(halvent::AqiEdition edition);
+// "空气质量分指数及对应的污染物项目浓度限值（HJ 633-2012）".
+QString AqiTableTitle(halvent::AqiEdition edition);
+// The notes "(1) ...", "(2) ..." on the rows that stop short, in the table's order.
+QStringList AqiTableNotes(halvent::AqiEdition edition);

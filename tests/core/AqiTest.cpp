@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace halvent {
@@ -166,6 +167,12 @@ TEST(AqiIaqi, NegativeAndUnreadableTexts) {
         EXPECT_EQ(error.input(), CO_24h);
     }
     EXPECT_EQ(IaqiOfText(E2012, CO_24h, "2,2", ","), (AqiIaqi{55, false}));
+    try {
+        IaqiOf(E2012, SO2_24h, ReadExactDecimal("-5e-1", "."));
+        FAIL();
+    } catch (const AqiInputError& error) {
+        EXPECT_EQ(error.message(), "SO2 24-hour concentration -0.5 is negative");
+    }
 }
 
 AqiTexts Texts(std::initializer_list<std::pair<AqiInput, const char*>> given) {
@@ -371,6 +378,48 @@ TEST(AqiEditions, NamesAndKeys) {
     EXPECT_EQ(AqiInputKey(PM25_24h), "pm2.5_24h");
     EXPECT_EQ(AqiUnit(AqiPollutant::CO), "mg/m³");
     EXPECT_EQ(AqiUnit(AqiPollutant::O3), "µg/m³");
+}
+
+TEST(FindAqiInput, NamesOfFilesAndReports) {
+    const std::vector<std::tuple<AqiReport, std::string, std::optional<AqiInput>>> cases{
+        {AqiReport::Daily, "SO2", SO2_24h},        {AqiReport::Hourly, "so2", SO2_1h},
+        {AqiReport::Hourly, " so2_24h ", SO2_24h}, {AqiReport::Daily, "so2_1h", std::nullopt},
+        {AqiReport::Daily, "二氧化氮", NO2_24h},   {AqiReport::Hourly, "NO2", NO2_1h},
+        {AqiReport::Daily, "PM2.5", PM25_24h},     {AqiReport::Hourly, "pm25", PM25_24h},
+        {AqiReport::Daily, "细颗粒物", PM25_24h},  {AqiReport::Daily, "可吸入颗粒物", PM10_24h},
+        {AqiReport::Daily, "co", CO_24h},          {AqiReport::Hourly, "一氧化碳", CO_1h},
+        {AqiReport::Daily, "O3", O3_1h},           {AqiReport::Daily, "臭氧", O3_1h},
+        {AqiReport::Daily, "臭氧1小时", O3_1h},    {AqiReport::Hourly, "O3_8H", O3_8h},
+        {AqiReport::Daily, "臭氧8小时", O3_8h},    {AqiReport::Daily, "tsp", std::nullopt},
+        {AqiReport::Daily, "", std::nullopt},      {AqiReport::Daily, "pm2", std::nullopt},
+    };
+    for (const auto& [report, name, input] : cases) {
+        EXPECT_EQ(FindAqiInput(report, name), input) << name;
+    }
+}
+
+TEST(ParseAqiPrimary, ReadsTheReportsColumn) {
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "—"), std::vector<AqiInput>{});
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, " "), std::vector<AqiInput>{});
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "PM2.5"), std::vector<AqiInput>{PM25_24h});
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "细颗粒物、臭氧8小时, pm10"),
+              (std::vector<AqiInput>{PM10_24h, O3_8h, PM25_24h}));
+    EXPECT_EQ(ParseAqiPrimary(AqiReport::Hourly, "so2/O3"), (std::vector<AqiInput>{SO2_1h, O3_1h}));
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"PM2.5、TSP", "'TSP' is not a value of the daily report"},
+        {"PM2.5、", "'' is not a value of the daily report"},
+        {"so2_1h", "'so2_1h' is not a value of the daily report"},
+        {"O3_8h，臭氧8小时", "O3 8-hour is named twice"},
+    };
+    for (const auto& [text, why] : refused) {
+        try {
+            ParseAqiPrimary(AqiReport::Daily, text);
+            FAIL() << text;
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.message(),
+                      "'" + text + "' is not a valid primary pollutant list: " + why);
+        }
+    }
 }
 
 struct RangeCase {

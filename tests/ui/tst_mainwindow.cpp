@@ -191,9 +191,10 @@ private slots:
 
     void startUpWindow() {
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Halvent"));
-        QCOMPARE(Form1->PageControl1->count(), 2);
+        QCOMPARE(Form1->PageControl1->count(), 3);
         QCOMPARE(Form1->PageControl1->tabText(0), QStringLiteral("浓度->污染指数"));
         QCOMPARE(Form1->PageControl1->tabText(1), QStringLiteral("污染指数->浓度"));
+        QCOMPARE(Form1->PageControl1->tabText(2), QStringLiteral("空气质量指数"));
         QCOMPARE(Form1->PageControl1->currentWidget(), Form1->TabSheet1);
         QCOMPARE(Form1->N1->title(), QStringLiteral("帮助"));
         QStringList entries;
@@ -202,9 +203,11 @@ private slots:
         }
         QCOMPARE(entries,
                  QStringList({QStringLiteral("N2 名词解释"), QStringLiteral("N5 指数/浓度表"),
-                              QStringLiteral("N3 关于"), QStringLiteral("N4 退出")}));
+                              QStringLiteral("N6 空气质量分指数表"), QStringLiteral("N3 关于"),
+                              QStringLiteral("N4 退出")}));
         QCOMPARE(Form1->Button1->text(), QStringLiteral("计算结果"));
         QCOMPARE(Form1->Button2->text(), QStringLiteral("计算结果"));
+        QCOMPARE(Form1->Button3->text(), QStringLiteral("计算结果"));
         QCOMPARE(Form2->windowTitle(), QStringLiteral("计算结果"));
         QCOMPARE(Form3->windowTitle(), QStringLiteral("计算结果"));
         for (const QWidget* dialog : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3)}) {
@@ -748,6 +751,8 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QStringList, inputs);
         QWidget* shown = Form1;
+        // Labels take their size when first polished, as showing the window does.
+        Form1->ensurePolished();
         if (window == "Form2") {
             Assess(inputs);
             shown = Form2;

@@ -1,3 +1,4 @@
+#include "AqiTexts.h"
 #include "Assessment.h"
 #include "DeferredIcon.h"
 #include "DialogLook.h"
@@ -9,6 +10,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "Unit7.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -76,6 +78,41 @@ QStringList AssessmentTexts() {
     return texts;
 }
 
+// Every text the air quality result and table can show: each level's, each note of a row, and
+// the lines of a result that names the two rules and the top of the scale.
+QStringList AqiResultTexts() {
+    QStringList texts;
+    for (halvent::AqiEdition edition : halvent::AqiEditions) {
+        for (const halvent::AqiLevel& level : halvent::AqiLevels(edition)) {
+            for (std::string_view text :
+                 {level.level, level.category, level.health, level.measures}) {
+                texts << QString::fromUtf8(text.data(), qsizetype(text.size()));
+            }
+        }
+        for (const QStringList& row : AqiTableCells(edition)) {
+            texts << row;
+        }
+        texts << AqiTableTitle(edition) << AqiTableNotes(edition);
+        for (halvent::AqiReport report : {halvent::AqiReport::Daily, halvent::AqiReport::Hourly}) {
+            halvent::AqiTexts given;
+            for (halvent::AqiInput input : halvent::AqiReportInputs(report)) {
+                given[static_cast<std::size_t>(input)] = "900";
+            }
+            given[static_cast<std::size_t>(halvent::AqiInput::SO2_24h)] = "900";
+            const halvent::AqiResultTexts result =
+                halvent::AqiResultTextsOf(halvent::AssessAqi(edition, report, given, "."));
+            for (const halvent::AqiSubIndexTexts& row : result.rows) {
+                texts << QString::fromStdString(row.name + row.concentration + row.iaqi);
+            }
+            for (const std::string* line : {&result.aqi, &result.level, &result.category,
+                                            &result.primary, &result.exceeding, &result.edition}) {
+                texts << QString::fromStdString(*line);
+            }
+        }
+    }
+    return texts;
+}
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -124,7 +161,7 @@ private slots:
 
     void createsEveryWindowHidden() {
         CreateForms();
-        const QList<QWidget*> windows{Form1, Form2, Form3, Form4, AboutBox, Form6};
+        const QList<QWidget*> windows{Form1, Form2, Form3, Form4, AboutBox, Form6, Form7};
         for (const QWidget* window : windows) {
             QVERIFY(window != nullptr);
             QVERIFY(window->isWindow());
@@ -178,8 +215,8 @@ private slots:
         // No desktop theme and no classic face offscreen: the windows draw in the program's face.
         QCOMPARE(QFontInfo(Form1->font()).family(), ProgramFace());
 
-        QStringList texts =
-            WindowTexts({Form1, Form2, Form3, Form4, AboutBox, Form6}) + AssessmentTexts();
+        QStringList texts = WindowTexts({Form1, Form2, Form3, Form4, AboutBox, Form6, Form7}) +
+                            AssessmentTexts() + AqiResultTexts();
         for (const auto& row : TableCells) {
             for (const char* cell : row) {
                 texts << QString::fromUtf8(cell);
