@@ -1,7 +1,7 @@
 #include "AqiCommand.h"
 
-#include "AqiColumns.h"
 #include "AqiDecimal.h"
+#include "AqiPublished.h"
 #include "AqiTexts.h"
 #include "AsciiText.h"
 #include "Conventions.h"
@@ -59,12 +59,9 @@ std::string ColourText(const Rgb& colour) {
     return text;
 }
 
+// The short names FindAqiInput takes, for messages; each value's own key works as well.
 std::string KeyList() {
-    std::string keys;
-    for (const AqiValueName& name : AqiValueNames()) {
-        keys += (keys.empty() ? "" : ", ") + std::string(name.key);
-    }
-    return keys;
+    return "so2, no2, pm10, pm2.5, co, o3, o3_8h, so2_24h";
 }
 
 // The report's values, in its order, with SO2 24-hour after SO2 1-hour in the hourly report.
@@ -115,11 +112,13 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
     AqiTexts given{};
     for (const std::string& value : values) {
         const auto [key, text] = SplitPair(value);
-        const AqiValueName* name = FindAqiValueName(key);
-        if (name == nullptr) {
-            throw UsageError(value + ": the key is none of " + KeyList());
+        const auto found = FindAqiInput(settings.report, key);
+        if (!found) {
+            throw UsageError(value + ": the key is no value of the " +
+                             std::string(AqiReportName(settings.report)) + " report (" + KeyList() +
+                             ")");
         }
-        const AqiInput input = *AqiInputOf(*name, settings.report);
+        const AqiInput input = *found;
         if (given[Slot(input)]) {
             throw UsageError(value + ": " + AqiInputName(input) + " is given twice");
         }
@@ -157,14 +156,13 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
     Json subIndices = Json::array();
     for (const AqiSubIndex& sub : result.subIndices) {
         Json entry;
-        entry["key"] = AqiValueKey(settings.report, sub.input);
+        entry["key"] = AqiInputKey(sub.input);
         entry["name"] = AqiInputName(sub.input);
         entry["concentration"] = typed[Slot(sub.input)];
         entry["unit"] = UnitOf(sub.input, settings);
         entry["iaqi"] = sub.iaqi ? Json(*sub.iaqi) : Json(nullptr);
         entry["beyond_scale"] = sub.beyondScale;
-        entry["assessed_by"] =
-            sub.assessedBy ? Json(AqiValueKey(settings.report, *sub.assessedBy)) : Json(nullptr);
+        entry["assessed_by"] = sub.assessedBy ? Json(AqiInputKey(*sub.assessedBy)) : Json(nullptr);
         subIndices.push_back(std::move(entry));
     }
     const auto names = [](const std::vector<AqiPollutant>& pollutants) {
@@ -195,6 +193,18 @@ bool IsOneOf(std::string_view text, std::span<const std::string_view> names) {
     });
 }
 
+// The pollutants of the values a primary pollutant column names, each once, in table order.
+std::vector<AqiPollutant> PollutantsOf(const std::vector<AqiInput>& inputs) {
+    std::vector<AqiPollutant> pollutants;
+    for (AqiPollutant p : AqiPollutants) {
+        if (std::any_of(inputs.begin(), inputs.end(),
+                        [&](AqiInput input) { return AqiPollutantOf(input) == p; })) {
+            pollutants.push_back(p);
+        }
+    }
+    return pollutants;
+}
+
 std::string ReverseReading(const std::vector<std::string>& values, const AqiSettings& settings,
                            AqiEdition edition, const std::string& separator, Format format) {
     std::optional<std::string> aqiText;
@@ -214,14 +224,14 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
         throw UsageError("a reverse reading needs aqi=N");
     }
     std::int32_t aqi = 0;
-    std::vector<AqiPollutant> primary;
+    std::vector<AqiInput> primary;
     try {
         aqi = ReadPublishedAqi(*aqiText);
     } catch (const ConvertError& e) {
         throw ConvertError("aqi: " + e.message());
     }
     try {
-        primary = ParseAqiPrimaryPollutants(primaryText);
+        primary = ParseAqiPrimary(settings.report, primaryText);
     } catch (const ConvertError& e) {
         throw ConvertError("primary: " + e.message());
     }
@@ -230,9 +240,9 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
     if (format == Format::Text) {
         std::string out = Heading(edition, settings.report);
         out += "空气质量指数: " + std::to_string(aqi) + '\n';
-        out +=
-            "首要污染物: " + (primary.empty() ? std::string("—") : AqiPollutantListText(primary)) +
-            '\n';
+        out += "首要污染物: " +
+               (primary.empty() ? std::string("—") : AqiPollutantListText(PollutantsOf(primary))) +
+               '\n';
         for (const AqiBounds& b : bounds) {
             out += AqiInputLabel(settings.report, b.input) + ": ";
             if (b.low) {
@@ -261,7 +271,7 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
             return BoundText(b.input, *v, settings, ".");
         };
         Json entry;
-        entry["key"] = AqiValueKey(settings.report, b.input);
+        entry["key"] = AqiInputKey(b.input);
         entry["name"] = AqiInputName(b.input);
         entry["unit"] = UnitOf(b.input, settings);
         entry["low"] = JsonNumber(text(b.low));
@@ -270,7 +280,7 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
         list.push_back(std::move(entry));
     }
     Json names = Json::array();
-    for (AqiPollutant p : primary) {
+    for (AqiPollutant p : PollutantsOf(primary)) {
         names.push_back(AqiPollutantName(p));
     }
     Json json;
@@ -297,37 +307,22 @@ public:
     std::vector<std::string> Start(const HeaderColumns& header) override {
         header_ = &header;
         columns_.fill(NoColumn);
-        for (const AqiValueName& value : AqiValueNames()) {
-            const AqiInput input = *AqiInputOf(value, settings_.report);
-            std::vector<std::string_view> names{value.key};
-            for (std::string_view n : value.names) {
-                if (!n.empty()) {
-                    names.push_back(n);
-                }
-            }
-            const std::size_t column = header.Named(value.key, AqiInputName(input), names);
-            if (column == NoColumn) {
-                continue;
-            }
-            if (columns_[Slot(input)] != NoColumn && columns_[Slot(input)] != column) {
-                throw UsageError("the header has two " + AqiInputName(input) + " columns, '" +
-                                 header[columns_[Slot(input)]] + "' and '" + header[column] +
-                                 "': choose one with --column " + std::string(value.key) + "=NAME");
-            }
-            columns_[Slot(input)] = column;
+        for (AqiInput input : ReportValues(settings_.report)) {
+            columns_[Slot(input)] = Find(header, input);
         }
         std::vector<std::string> names;
         for (AqiInput input : ReportValues(settings_.report)) {
             if (columns_[Slot(input)] != NoColumn) {
                 cells_[Slot(input)] = names.size();
-                names.push_back(std::string(AqiValueKey(settings_.report, input)) + "_iaqi");
+                names.push_back(std::string(AqiInputKey(input)) + "_iaqi");
                 found_.push_back(input);
             }
         }
         if (found_.empty()) {
             header.Missing("AQI concentration",
-                           "so2, no2, pm10, pm2.5 or pm25, co, o3, o3_8h, so2_24h in any case, "
-                           "二氧化硫, 二氧化氮, 可吸入颗粒物, 细颗粒物, 一氧化碳, 臭氧, 臭氧8小时",
+                           "so2, no2, pm10, pm2.5 or pm25, co, o3, o3_8h, so2_24h or a value's "
+                           "key such as pm10_24h, in any case, 二氧化硫, 二氧化氮, 可吸入颗粒物, "
+                           "细颗粒物, 一氧化碳, 臭氧, 臭氧1小时, 臭氧8小时",
                            "pm2.5");
         }
         first_ = names.size();
@@ -351,8 +346,7 @@ public:
                 if (!options_.allowMissing) {
                     return result.Fail((*header_)[columns_[Slot(input)]], MissingMessage(cell));
                 }
-                missing += (missing.empty() ? "" : "、") +
-                           std::string(AqiValueKey(settings_.report, input));
+                missing += (missing.empty() ? "" : "、") + std::string(AqiInputKey(input));
                 continue;
             }
             if (settings_.milligram && InMicrograms(input)) {
@@ -369,11 +363,10 @@ public:
             const std::size_t column = columns_[Slot(e.input())];
             if (column == NoColumn) {
                 return result.Fail(
-                    "",
-                    ErrorBoxText(e.message() +
-                                 "; the file has no such column: add it or name it with "
-                                 "--column " +
-                                 std::string(AqiValueKey(settings_.report, e.input())) + "=NAME"));
+                    "", ErrorBoxText(e.message() +
+                                     "; the file has no such column: add it or name it with "
+                                     "--column " +
+                                     std::string(AqiInputKey(e.input())) + "=NAME"));
             }
             return result.Fail((*header_)[column], ErrorText(e));
         } catch (const ConvertError& e) {
@@ -387,8 +380,7 @@ public:
                 cells[cells_[Slot(sub.input)]] = IntToStr(*sub.iaqi);
             }
             if (sub.beyondScale) {
-                beyond += (beyond.empty() ? "" : "、") +
-                          std::string(AqiValueKey(settings_.report, sub.input));
+                beyond += (beyond.empty() ? "" : "、") + std::string(AqiInputKey(sub.input));
             }
         }
         cells[first_ + 0] = IntToStr(r.aqi);
@@ -419,6 +411,31 @@ public:
     }
 
 private:
+    // The value's column: the one --column names for it, else the one whose header FindAqiInput
+    // reads as it; two are an error.
+    std::size_t Find(const HeaderColumns& header, AqiInput input) const {
+        const std::string what = AqiInputName(input);
+        const std::string key(AqiInputKey(input));
+        std::size_t found = NoColumn;
+        for (const auto& [k, name] : options_.columns) {
+            if (FindAqiInput(settings_.report, k) != input) {
+                continue;
+            }
+            const std::size_t chosen = header.Chosen(k, what);
+            if (found != NoColumn && chosen != found) {
+                throw UsageError("--column names two " + what + " columns, '" + header[found] +
+                                 "' and '" + header[chosen] + "': give one");
+            }
+            found = chosen;
+        }
+        if (found != NoColumn) {
+            return found;
+        }
+        return header.FindOne(what, key, [&](std::string_view name) {
+            return FindAqiInput(settings_.report, name) == input;
+        });
+    }
+
     void CountSmall(const AqiTexts& texts, std::string_view separator) {
         for (AqiInput input : found_) {
             const auto& text = texts[Slot(input)];
@@ -473,7 +490,7 @@ public:
         }
         std::vector<std::string> names;
         for (AqiInput input : AqiReportInputs(settings_.report)) {
-            const std::string key(AqiValueKey(settings_.report, input));
+            const std::string key(AqiInputKey(input));
             names.push_back(key + "_low");
             names.push_back(key + "_high");
         }
@@ -484,7 +501,7 @@ public:
     void Row(const CsvRecord& record, RowResult& result) override {
         const std::string& separator = options_.settings.separator;
         std::int32_t aqi = 0;
-        std::vector<AqiPollutant> primary;
+        std::vector<AqiInput> primary;
         try {
             aqi = ReadPublishedAqi(record[aqiColumn_]);
         } catch (const ConvertError& e) {
@@ -492,7 +509,7 @@ public:
         }
         std::vector<AqiBounds> bounds;
         try {
-            primary = ParseAqiPrimaryPollutants(record[primaryColumn_]);
+            primary = ParseAqiPrimary(settings_.report, record[primaryColumn_]);
             bounds = AqiBoundsOf(edition_, settings_.report, aqi, primary);
         } catch (const ConvertError& e) {
             return result.Fail((*header_)[primaryColumn_], ErrorText(e));
@@ -562,17 +579,15 @@ std::unique_ptr<RowJob> MakeAqiJob(const AqiSettings& settings, const BatchOptio
 
 void CheckAqiColumnKeys(const AqiSettings& settings, const ColumnChoices& columns) {
     for (const auto& [key, name] : columns) {
-        const bool known =
-            settings.reverse
-                ? EqualIgnoringAsciiCase(TrimBlanks(key), "aqi") ||
-                      EqualIgnoringAsciiCase(TrimBlanks(key), "primary")
-                : std::any_of(AqiValueNames().begin(), AqiValueNames().end(),
-                              [&](const AqiValueName& n) {
-                                  return EqualIgnoringAsciiCase(TrimBlanks(key), n.key);
-                              });
+        const bool known = settings.reverse ? EqualIgnoringAsciiCase(TrimBlanks(key), "aqi") ||
+                                                  EqualIgnoringAsciiCase(TrimBlanks(key), "primary")
+                                            : FindAqiInput(settings.report, key).has_value();
         if (!known) {
-            throw UsageError("--column " + key + "=" + name + ": the key is none of " +
-                             (settings.reverse ? std::string("aqi, primary") : KeyList()));
+            throw UsageError("--column " + key + "=" + name + ": the key is " +
+                             (settings.reverse ? std::string("none of aqi, primary")
+                                               : "no value of the " +
+                                                     std::string(AqiReportName(settings.report)) +
+                                                     " report (" + KeyList() + ")"));
         }
     }
 }

@@ -56,19 +56,20 @@ const char* const Footer = R"(CSV files:
 
 AQI (aqi):
   One reading is KEY=VALUE pairs, any subset of so2 no2 pm10 pm2.5 co o3 (the
-  1-hour value) o3_8h and, hourly, so2_24h: a value left out is not assessed. In
-  ug/m3 as the standard publishes them, CO in mg/m3 (--unit mg: all in mg/m3).
-  Without --standard a reading uses the newest edition built; a file needs it.
-  Files: columns by header (those keys in any case, pm25, or the Chinese names
-  二氧化硫 二氧化氮 可吸入颗粒物 细颗粒物 一氧化碳 臭氧 臭氧8小时; --column KEY=NAME),
-  appended: each KEY_iaqi, aqi, primary, exceeding, level, category,
-  beyond_scale (values above their table: IAQI 500), standard, error. A negative
-  concentration fails its row. --reverse reads aqi and primary (or 空气质量指数,
-  首要污染物) and writes each value's KEY_low and KEY_high: the concentrations
-  above KEY_low (open end) and at most KEY_high (closed end) give the AQI; a
-  pollutant not primary gets its upper bound only, and so do O3's two values.
-  SO2 1-hour and O3 8-hour values above 800 ug/m3 are assessed by the other
-  value and are left out of the ranges.
+  1-hour value) o3_8h and, hourly, so2_24h (or each value's own key, as pm10_24h):
+  a value left out is not assessed. In ug/m3 as the standard publishes them, CO
+  in mg/m3 (--unit mg: all in mg/m3). Without --standard a reading uses the
+  newest edition built; a file needs it. Files: columns by header (those names in
+  any case, pm25, or 二氧化硫 二氧化氮 可吸入颗粒物 细颗粒物 一氧化碳 臭氧 臭氧1小时
+  臭氧8小时; --column KEY=NAME), appended: each value's KEY_iaqi (so2_24h_iaqi,
+  o3_8h_iaqi, ...), aqi, primary, exceeding, level, category, beyond_scale (values
+  above their table: IAQI 500), standard, error. A negative concentration fails
+  its row. --reverse reads aqi and primary (or 空气质量指数, 首要污染物) and writes
+  each value's KEY_low and KEY_high: the concentrations above KEY_low (open end)
+  and at most KEY_high (closed end) give the AQI; a pollutant not primary gets
+  its upper bound only, and so do O3's two values. SO2 1-hour and O3 8-hour
+  values above 800 ug/m3 are assessed by the other value and are left out of the
+  ranges.
 
 Examples:
   halvent-cli assess 0.12 0.12 0.3

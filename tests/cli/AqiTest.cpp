@@ -2,8 +2,8 @@
 // both ways, the special rules' row errors, units and the reverse read back to its IAQI.
 #include "Aqi.h"
 
-#include "AqiColumns.h"
 #include "AqiDecimal.h"
+#include "AqiPublished.h"
 #include "CliProcess.h"
 #include "Csv.h"
 
@@ -25,8 +25,7 @@ AqiResult CoreResult(AqiReport report, const std::vector<std::string>& values) {
     AqiTexts texts{};
     for (const std::string& value : values) {
         const std::size_t equals = value.find('=');
-        const AqiValueName* name = FindAqiValueName(value.substr(0, equals));
-        texts[static_cast<std::size_t>(*AqiInputOf(*name, report))] =
+        texts[static_cast<std::size_t>(*FindAqiInput(report, value.substr(0, equals)))] =
             std::string_view(value).substr(equals + 1);
     }
     return AssessAqi(Edition, report, texts, ".");
@@ -76,7 +75,7 @@ TEST(Aqi, SingleReadingsGiveTheCoresResults) {
         ASSERT_EQ(json["sub_indices"].size(), core.subIndices.size());
         for (std::size_t k = 0; k < core.subIndices.size(); ++k) {
             const Json& sub = json["sub_indices"][k];
-            EXPECT_EQ(sub["key"], AqiValueKey(c.report, core.subIndices[k].input));
+            EXPECT_EQ(sub["key"], AqiInputKey(core.subIndices[k].input));
             EXPECT_EQ(sub["iaqi"].is_null(), !core.subIndices[k].iaqi);
             if (core.subIndices[k].iaqi) {
                 EXPECT_EQ(sub["iaqi"], *core.subIndices[k].iaqi);
@@ -127,8 +126,8 @@ TEST(Aqi, RefusedReadingsSayWhy) {
         {"unknown key",
          {"aqi", "pm1=3"},
          2,
-         "halvent-cli: pm1=3: the key is none of so2, no2, pm10, co, o3, o3_8h, pm2.5, "
-         "so2_24h\n"},
+         "halvent-cli: pm1=3: the key is no value of the daily report (so2, no2, pm10, pm2.5, co, "
+         "o3, o3_8h, so2_24h)\n"},
         {"the same value twice",
          {"aqi", "so2=3", "so2_24h=4"},
          2,
@@ -200,15 +199,16 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
                               "60,40,5,20,0.5,850,900\n"
                               "700,40,5,20,0.5,50,40\n";
     const std::string dailyOut =
-        "pm2.5,pm10,so2,no2,co,o3,o3_8h,so2_iaqi,no2_iaqi,pm10_iaqi,co_iaqi,o3_iaqi,o3_8h_iaqi,"
-        "pm2.5_iaqi," +
+        "pm2.5,pm10,so2,no2,co,o3,o3_8h,so2_24h_iaqi,no2_24h_iaqi,pm10_24h_iaqi,co_24h_iaqi,o3_1h_"
+        "iaqi,o3_8h_iaqi,"
+        "pm2.5_24h_iaqi," +
         Results +
         ",error\n"
         "135.3,40,5,20,2.2,50,40,5,25,40,55,16,20,179,179,PM2.5,PM2.5,四级,中度污染,,HJ 633-2012,\n"
         "-1,40,5,20,0.5,50,40,,,,,,,,,,,,,,,pm2.5: PM2.5 24-hour concentration '-1' is "
         "negative.\n"
         "60,40,5,20,0.5,850,900,5,25,40,13,325,,82,325,O3,O3,六级,严重污染,,HJ 633-2012,\n"
-        "700,40,5,20,0.5,50,40,5,25,40,13,16,20,500,500,PM2.5,PM2.5,六级,严重污染,pm2.5,HJ "
+        "700,40,5,20,0.5,50,40,5,25,40,13,16,20,500,500,PM2.5,PM2.5,六级,严重污染,pm2.5_24h,HJ "
         "633-2012,\n";
     RunCases({
         {"daily, every value",
@@ -229,14 +229,14 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
          {"aqi", "--standard", "HJ 633-2012", "--allow-missing"},
          "城市,细颗粒物,臭氧8小时,一氧化碳\n北京,75,NA,4\n",
          0,
-         "城市,细颗粒物,臭氧8小时,一氧化碳,co_iaqi,o3_8h_iaqi,pm2.5_iaqi," + Results +
+         "城市,细颗粒物,臭氧8小时,一氧化碳,co_24h_iaqi,o3_8h_iaqi,pm2.5_24h_iaqi," + Results +
              ",missing,error\n北京,75,NA,4,100,,100,100,CO、PM2.5,,二级,良,,HJ 633-2012,o3_8h,\n",
          ""},
         {"hourly SO2 above 800 needs its 24-hour column",
          {"aqi", "--standard", "hj633-2012", "--report", "hourly"},
          "SO2,CO\n900,4\n",
          1,
-         "SO2,CO,so2_iaqi,co_iaqi," + Results +
+         "SO2,CO,so2_1h_iaqi,co_1h_iaqi," + Results +
              ",error\n900,4,,,,,,,,,,SO2 1-hour concentration above 800 µg/m³ needs the SO2 "
              "24-hour concentration; the file has no such column: add it or name it with "
              "--column "
@@ -249,20 +249,21 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
          {"aqi", "--standard", "hj633-2012", "--column", "pm2.5=fine"},
          "fine\n60\n",
          0,
-         "fine,pm2.5_iaqi," + Results + ",error\n60,82,82,PM2.5,,二级,良,,HJ 633-2012,\n",
+         "fine,pm2.5_24h_iaqi," + Results + ",error\n60,82,82,PM2.5,,二级,良,,HJ 633-2012,\n",
          ""},
         {"decimal commas in a ';' file",
          {"aqi", "--standard", "hj633-2012"},
          "co;pm10\n2,2;40\n",
          0,
-         "co;pm10;pm10_iaqi;co_iaqi;" + std::string("aqi;primary;exceeding;level;category;") +
+         "co;pm10;pm10_24h_iaqi;co_24h_iaqi;" +
+             std::string("aqi;primary;exceeding;level;category;") +
              "beyond_scale;standard;error\n2,2;40;40;55;55;CO;;二级;良;;HJ 633-2012;\n",
          ""},
         {"mg/m3 read as ug/m3 warns once per column",
          {"aqi", "--standard", "hj633-2012"},
          "pm2.5,co\n0.06,0.5\n0.07,0.6\n",
          0,
-         "pm2.5,co,co_iaqi,pm2.5_iaqi," + Results +
+         "pm2.5,co,co_24h_iaqi,pm2.5_24h_iaqi," + Results +
              ",error\n0.06,0.5,13,1,13,,,一级,优,,HJ 633-2012,\n"
              "0.07,0.6,15,1,15,,,一级,优,,HJ 633-2012,\n",
          "halvent-cli: pm2.5: 2 of 2 values are below 1 µg/m³; if the file is in mg/m³, give "
@@ -271,7 +272,7 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
          {"aqi", "--standard", "hj633-2012", "--unit", "mg"},
          "pm2.5,co\n0.06,0.5\n",
          0,
-         "pm2.5,co,co_iaqi,pm2.5_iaqi," + Results +
+         "pm2.5,co,co_24h_iaqi,pm2.5_24h_iaqi," + Results +
              ",error\n0.06,0.5,13,82,82,PM2.5,,二级,良,,HJ 633-2012,\n",
          ""},
         {"no value column",
@@ -280,8 +281,9 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
          2,
          "",
          "halvent-cli: the header has no AQI concentration column (looked for so2, no2, pm10, "
-         "pm2.5 or pm25, co, o3, o3_8h, so2_24h in any case, 二氧化硫, 二氧化氮, 可吸入颗粒物, "
-         "细颗粒物, 一氧化碳, 臭氧, 臭氧8小时; name another with --column pm2.5=NAME; fields "
+         "pm2.5 or pm25, co, o3, o3_8h, so2_24h or a value's key such as pm10_24h, in any case, "
+         "二氧化硫, 二氧化氮, 可吸入颗粒物, 细颗粒物, 一氧化碳, 臭氧, 臭氧1小时, 臭氧8小时; name "
+         "another with --column pm2.5=NAME; fields "
          "split at ',': another separator takes --delimiter, numbers like 0,15 "
          "--decimal-comma)\n"},
         {"its own output is refused",
@@ -316,13 +318,14 @@ TEST(Aqi, ReverseReadsBackToItsIaqi) {
         const auto inputs = AqiReportInputs(report);
         for (std::size_t r = 1; r < rows.size(); ++r) {
             const int aqi = std::stoi(rows[r][0]);
-            const std::vector<AqiPollutant> primary = ParseAqiPrimaryPollutants(rows[r][1]);
+            const std::vector<AqiInput> primary = ParseAqiPrimary(report, rows[r][1]);
             for (std::size_t k = 0; k < inputs.size(); ++k) {
                 const AqiInput input = inputs[k];
                 SCOPED_TRACE(rows[r][0] + " " + rows[r][1] + " " + AqiInputName(input));
                 const std::string& low = rows[r][2 + 2 * k];
                 const std::string& high = rows[r][3 + 2 * k];
-                const bool named = !primary.empty() && primary[0] == AqiPollutantOf(input);
+                const bool named =
+                    !primary.empty() && AqiPollutantOf(primary[0]) == AqiPollutantOf(input);
                 const bool shared = AqiPollutantOf(input) == AqiPollutant::O3;
                 const auto iaqi = [&](const std::string& text) {
                     return IaqiOfText(Edition, input, text, ".").iaqi;
@@ -357,8 +360,9 @@ TEST(Aqi, ReverseFileWithErrors) {
          {"aqi", "--standard", "hj633-2012", "--reverse"},
          "date,aqi,primary\n1,82,PM2.5\n2,45,—\n3,60,\n4,501,PM10\n",
          1,
-         "date,aqi,primary,so2_low,so2_high,no2_low,no2_high,pm10_low,pm10_high,co_low,co_high,"
-         "o3_low,o3_high,o3_8h_low,o3_8h_high,pm2.5_low,pm2.5_high,standard,error\n"
+         "date,aqi,primary,so2_24h_low,so2_24h_high,no2_24h_low,no2_24h_high,pm10_24h_low,"
+         "pm10_24h_high,co_24h_low,co_24h_high,o3_1h_low,o3_1h_high,o3_8h_low,o3_8h_high,"
+         "pm2.5_24h_low,pm2.5_24h_high,standard,error\n"
          "1,82,PM2.5,,112,,64.8,,112,,3.24,,184.8,,137.2,59.8,60.6,HJ 633-2012,\n"
          "2,45,—,,45,,36,,45,,1.8,,144,,90,,31.5,HJ 633-2012,\n"
          "3,60,,,,,,,,,,,,,,,,,primary: an AQI above 50 names its primary pollutant.\n"
