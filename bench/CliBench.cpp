@@ -32,54 +32,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Daily rows: a day, three concentrations in mg/m3 (a tenth of the TSP values above the table)
-// and the three sub-indices of a report.
-void Generate(const std::string& path, long rows) {
+// The same numbers below `range` in every run.
+class Sequence {
+public:
+    int operator()(std::uint64_t range) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<int>(state_ % range);
+    }
+
+private:
+    std::uint64_t state_ = 88172645463325252ull;
+};
+
+// A file of `header` and `rows` lines, each written by `line(file, number, next)`.
+template <typename Line>
+void WriteFile(const std::string& path, const char* header, long rows, Line line) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         std::perror(path.c_str());
         std::exit(2);
     }
-    // The index columns named so that assess does not take the file for its own output.
-    std::fputs("day,so2,no2,tsp,so2 index,no2 index,tsp index\n", f);
-    std::uint64_t state = 88172645463325252ull;
-    const auto next = [&state](std::uint64_t range) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state % range;
-    };
+    std::fputs(header, f);
+    Sequence next;
     for (long i = 0; i < rows; ++i) {
-        std::fprintf(f, "%ld,%d.%03d,%d.%03d,%d.%03d,%d,%d,%d\n", i + 1, 0,
-                     static_cast<int>(next(400)), 0, static_cast<int>(next(300)),
-                     static_cast<int>(next(10) == 0), static_cast<int>(next(1000)),
-                     static_cast<int>(next(501)), static_cast<int>(next(501)),
-                     static_cast<int>(next(501)));
+        line(f, i + 1, next);
     }
     std::fclose(f);
 }
 
+// Daily rows: a day, three concentrations in mg/m3 (a tenth of the TSP values above the table)
+// and the three sub-indices of a report. The index columns are named so that assess does not
+// take the file for its own output.
+void Generate(const std::string& path, long rows) {
+    WriteFile(path, "day,so2,no2,tsp,so2 index,no2 index,tsp index\n", rows,
+              [](std::FILE* f, long day, Sequence& next) {
+                  std::fprintf(f, "%ld,%d.%03d,%d.%03d,%d.%03d,%d,%d,%d\n", day, 0, next(400), 0,
+                               next(300), static_cast<int>(next(10) == 0), next(1000), next(501),
+                               next(501), next(501));
+              });
+}
+
 // Daily AQI rows in µg/m³ (CO mg/m³), as stations publish them: a day and seven values.
 void GenerateAqi(const std::string& path, long rows) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        std::perror(path.c_str());
-        std::exit(2);
-    }
-    std::fputs("day,so2,no2,pm10,co,o3,o3_8h,pm2.5\n", f);
-    std::uint64_t state = 88172645463325252ull;
-    const auto next = [&state](std::uint64_t range) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<int>(state % range);
-    };
-    for (long i = 0; i < rows; ++i) {
-        std::fprintf(f, "%ld,%d,%d.%d,%d,%d.%d,%d,%d,%d.%d\n", i + 1, next(200), next(150),
-                     next(10), next(500), next(5), next(10), next(400), next(300), next(300),
-                     next(10));
-    }
-    std::fclose(f);
+    WriteFile(path, "day,so2,no2,pm10,co,o3,o3_8h,pm2.5\n", rows,
+              [](std::FILE* f, long day, Sequence& next) {
+                  std::fprintf(f, "%ld,%d,%d.%d,%d,%d.%d,%d,%d,%d.%d\n", day, next(200), next(150),
+                               next(10), next(500), next(5), next(10), next(400), next(300),
+                               next(300), next(10));
+              });
 }
 
 int BarePass(const char* input, const char* output) {

@@ -173,25 +173,6 @@ TEST(Aqi, MilligramsMoveTheDecimalPointOfTheMicrogramValues) {
 
 const std::string Results = "aqi,primary,exceeding,level,category,beyond_scale,standard";
 
-struct FileCase {
-    const char* tag;
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    std::string out;
-    std::string err;
-};
-
-void RunCases(const std::vector<FileCase>& cases) {
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.tag);
-        const Outcome o = RunCli(c.args, c.input);
-        EXPECT_EQ(o.status, c.status);
-        EXPECT_EQ(o.out, c.out);
-        EXPECT_EQ(o.err, c.err);
-    }
-}
-
 TEST(Aqi, FilesGainTheIndexAndRowErrors) {
     const std::string daily = "pm2.5,pm10,so2,no2,co,o3,o3_8h\n"
                               "135.3,40,5,20,2.2,50,40\n"
