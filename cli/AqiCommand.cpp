@@ -18,6 +18,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Every IAQI and AQI lies in 0 ... 500.
+constexpr std::int32_t ScaleTop = 500;
+
 // µg/m³ values given in mg/m³ move their decimal point this far.
 constexpr int MilligramShift = 3;
 
@@ -300,7 +303,11 @@ std::string ErrorText(const ConvertError& e) {
 class AqiJob : public RowJob {
 public:
     AqiJob(const AqiSettings& settings, const BatchOptions& options)
-        : settings_(settings), edition_(*settings.edition), options_(options) {}
+        : settings_(settings), edition_(*settings.edition), options_(options) {
+        for (std::int32_t iaqi = 0; iaqi <= ScaleTop; ++iaqi) {
+            numbers_.push_back(IntToStr(iaqi));
+        }
+    }
 
     std::string_view name() const override { return "aqi"; }
 
@@ -377,13 +384,13 @@ public:
         std::string beyond;
         for (const AqiSubIndex& sub : r.subIndices) {
             if (sub.iaqi) {
-                cells[cells_[Slot(sub.input)]] = IntToStr(*sub.iaqi);
+                cells[cells_[Slot(sub.input)]] = numbers_[static_cast<std::size_t>(*sub.iaqi)];
             }
             if (sub.beyondScale) {
                 beyond += (beyond.empty() ? "" : "、") + std::string(AqiInputKey(sub.input));
             }
         }
-        cells[first_ + 0] = IntToStr(r.aqi);
+        cells[first_ + 0] = numbers_[static_cast<std::size_t>(r.aqi)];
         cells[first_ + 1] = r.primaryText;
         cells[first_ + 2] = r.exceedingText;
         cells[first_ + 3] = r.level->level;
@@ -461,6 +468,7 @@ private:
     std::vector<AqiInput> found_;                      // inputs with a column, in report order
     std::size_t first_ = 0;                            // the aqi cell
     std::array<std::string, AqiInputCount> shifted_;
+    std::vector<std::string> numbers_;                  // the texts of IAQI 0 ... 500, made once
     std::array<std::uint64_t, AqiInputCount> values_{}; // cells read as a concentration
     std::array<std::uint64_t, AqiInputCount> small_{};  // of those, below 1
 };

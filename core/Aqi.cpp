@@ -398,6 +398,7 @@ AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
     }
 
     AqiResult result{edition, report, {}, 0, {}, {}, {}, {}, nullptr, false};
+    result.subIndices.reserve(AqiInputCount); // one allocation a row, not four
     std::array<std::optional<std::int32_t>, AqiPollutants.size()> byPollutant;
     const auto count = [&](AqiInput input, std::int32_t iaqi) {
         auto& best = byPollutant[static_cast<std::size_t>(AqiPollutantOf(input))];
