@@ -94,10 +94,9 @@ void BatchProcessor::OnHeader(const CsvRecord& record) {
         std::make_unique<HeaderColumns>(std::move(names), options_.columns, options_.delimiter);
     std::vector<std::string> results = job_->Start(*header_);
 
-    // A second run over its own output would add the same columns again.
-    std::vector<std::string> ours = results;
-    ours.emplace_back("error");
-    if (const auto present = header_->Present(ours); !present.empty()) {
+    // A second run over its own output would add the same columns again. The error column
+    // alone is no sign of that: concentrations reads the indices assess wrote.
+    if (const auto present = header_->Present(results); !present.empty()) {
         std::string list;
         for (const std::string& name : present) {
             list += (list.empty() ? "" : ", ") + name;

@@ -304,8 +304,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"mg", "ug"}));
     std::string particulate;
     app.add_option("--particulate", particulate,
-                   "Particulate table: tsp, the TSP table (the desktop program's) and the "
-                   "default, or pm10; in a file the header chooses")
+                   "Particulate table: tsp, the default, is the TSP table (the desktop "
+                   "program's); pm10 the PM10 table; in a file the header chooses")
         ->type_name("TABLE")
         ->check(CLI::IsMember({"tsp", "pm10"}));
     bool interval = false;

@@ -656,7 +656,22 @@ TEST(Batch, HostileFiles) {
          2,
          {},
          {"halvent-cli: the header already has the columns so2_index, no2_index, tsp_index, "
-          "index, primary, grade, grade_code, table, error that assess writes"}},
+          "index, primary, grade, grade_code, table that assess writes: is this its own "
+          "output?"}},
+        {"concentrations reads the indices assess wrote, its error column too",
+         {"concentrations"},
+         "so2,no2,tsp,so2_index,no2_index,tsp_index,index,primary,grade,grade_code,table,error\n"
+         "0.1,0.2,0.3,75,150,100,150,NO2,空气质量为轻微污染,III1,TSP,\n",
+         0,
+         {",TSP,,0.1,0.2,0.3,\n"},
+         {}},
+        {"concentrations on its own output",
+         {"concentrations"},
+         "so2,no2,tsp,so2_concentration,no2_concentration,tsp_concentration,error\n",
+         2,
+         {},
+         {"the columns so2_concentration, no2_concentration, tsp_concentration that "
+          "concentrations writes"}},
         {"semicolons: decimal commas, written back the same way",
          {"assess"},
          "datum;SO2;NO2;TSP\n1;0,05;0,08;0,12\n",
