@@ -2,7 +2,7 @@
 // the independent grammar and the C library's reading, each IAQI against an extended-precision
 // estimate, and the range of the IAQI found against the IAQI again. Then splits the input at '|'
 // into the texts of a report and checks that the assessment either fails with a message or
-// gives a consistent result.
+// gives a consistent result, and reads it as a primary pollutant column.
 
 #include "Aqi.h"
 #include "Oracles.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,22 @@ void CheckReport(std::string_view data) {
     }
 }
 
+// The primary pollutant column: each value a report takes, once, in the table's order.
+void CheckPrimary(std::string_view text) {
+    for (AqiReport report : {AqiReport::Daily, AqiReport::Hourly}) {
+        try {
+            const std::vector<AqiInput> inputs = ParseAqiPrimary(report, text);
+            for (std::size_t k = 0; k < inputs.size(); ++k) {
+                Expect(AqiReportTakes(report, inputs[k]), "a primary value the report lacks", text);
+                Expect(k == 0 || inputs[k - 1] < inputs[k], "primary values out of order", text);
+            }
+        } catch (const ConvertError& e) {
+            Expect(e.message().starts_with("'" + std::string(text) + "' is not a valid primary"),
+                   "a refused list without its text", text);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckReading(text, '.');
     CheckReading(text, ',');
     CheckReport(text);
+    CheckPrimary(text);
     return 0;
 }

@@ -37,14 +37,15 @@ namespace {
 
 constexpr int ColumnWidths[7] = {64, 64, 61, 59, 172, 418, 392};
 // The air quality table: the value's name, then one column per IAQI of the table's head.
-constexpr int AqiColumnWidths[9] = {200, 50, 50, 50, 50, 50, 50, 50, 50};
+constexpr int AqiColumnWidths[9] = {164, 46, 46, 46, 46, 46, 46, 46, 46};
 constexpr int AqiRows = 1 + int(halvent::AqiInputCount);
 
-// Outer sizes and the OK button's place of the two tables.
+// Outer sizes and the OK button's place of the two tables; at its place either fits an
+// 800 × 600 screen.
 constexpr QSize IndexOuterSize{540, 344};
 constexpr QRect IndexButton{232, 280, 81, 25};
-constexpr QSize AqiOuterSize{642, 437};
-constexpr QRect AqiButton{277, 370, 81, 25};
+constexpr QSize AqiOuterSize{574, 437};
+constexpr QRect AqiButton{242, 370, 81, 25};
 constexpr int RowHeight = 24;
 
 // The grid's font is requested 3 pixels high. A bitmap face cannot go below its smallest size,
@@ -238,7 +239,7 @@ QTableWidget* TForm6::StringGrid2() {
     if (aqiGrid_ == nullptr) {
         aqiGrid_ = new StringGrid(this, AqiRows, AqiColumnWidths);
         aqiGrid_->setObjectName(QStringLiteral("StringGrid2"));
-        aqiGrid_->setGeometry(16, 48, 602, 266);
+        aqiGrid_->setGeometry(16, 48, 534, 266);
         aqiGrid_->setFont(SansFont(SmallestLegiblePixels));
         aqiGrid_->setAccessibleName(QStringLiteral("空气质量分指数/浓度限值表"));
         aqiGrid_->setAccessibleDescription(

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int FirstRowTop = 48;
-constexpr int RowStep = 22;
+constexpr int FirstRowTop = 40;
+constexpr int RowStep = 20;
 const QString ConcentrationHeader = QStringLiteral("浓度");
 const QString SubIndexHeader = QStringLiteral("空气质量分指数");
 const QString SwatchDescription = QStringLiteral("空气质量指数类别颜色");
@@ -27,39 +27,42 @@ QString Text(const std::string& utf8) {
 
 TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form7"));
-    PlaceSizeableDialog(this, QStringLiteral("计算结果"), {792, 443}, {192, 107});
+    // At its place the dialog still fits an 800 × 600 screen.
+    PlaceSizeableDialog(this, QStringLiteral("计算结果"), {608, 487}, {192, 107});
 
-    auto* index = PlaceGroupBox(this, QStringLiteral("空气质量指数"), 24, 16, 737, 345);
-    PlaceLabel(index, ConcentrationHeader, 168, 24);
-    PlaceLabel(index, SubIndexHeader, 272, 24);
+    auto* index = PlaceGroupBox(this, QStringLiteral("空气质量指数"), 24, 16, 553, 397);
+    PlaceLabel(index, ConcentrationHeader, 160, 20);
+    PlaceLabel(index, SubIndexHeader, 264, 20);
     for (std::size_t row = 0; row < Rows; ++row) {
         const int top = FirstRowTop + RowStep * int(row);
         Names[row] = PlaceLabel(index, QString(), 16, top);
-        Concentrations[row] = PlaceLabel(index, QString(), 168, top);
-        SubIndices[row] = PlaceLabel(index, QString(), 272, top);
+        Concentrations[row] = PlaceLabel(index, QString(), 160, top);
+        SubIndices[row] = PlaceLabel(index, QString(), 264, top);
     }
 
-    auto* rating = PlaceGroupBox(index, QStringLiteral("空气质量评价"), 432, 24, 289, 161);
-    Label1 = PlaceLabel(rating, QString(), 16, 16);
+    // The AQI, level and category on the right beside the swatch; the pollutant lists, which
+    // may name all six, on the left.
+    auto* rating = PlaceGroupBox(index, QStringLiteral("空气质量评价"), 12, 204, 529, 81);
+    Label1 = PlaceLabel(rating, QString(), 320, 16);
     Label1->setAccessibleDescription(QStringLiteral("空气质量指数"));
-    Label2 = PlaceLabel(rating, QString(), 16, 40);
+    Label2 = PlaceLabel(rating, QString(), 320, 38);
     Label2->setAccessibleDescription(QStringLiteral("空气质量指数级别"));
-    Label3 = PlaceLabel(rating, QString(), 16, 64);
+    Label3 = PlaceLabel(rating, QString(), 320, 60);
     Label3->setAccessibleDescription(QStringLiteral("空气质量指数类别"));
-    Label4 = PlaceLabel(rating, QString(), 16, 88);
+    Label4 = PlaceLabel(rating, QString(), 16, 16);
     Label4->setAccessibleDescription(QStringLiteral("首要污染物"));
-    Label5 = PlaceLabel(rating, QString(), 16, 112);
+    Label5 = PlaceLabel(rating, QString(), 16, 38);
     Label5->setAccessibleDescription(QStringLiteral("超标污染物"));
-    Label6 = PlaceLabel(rating, QString(), 16, 136);
+    Label6 = PlaceLabel(rating, QString(), 16, 60);
     Label6->setAccessibleDescription(QStringLiteral("标准"));
     Label7 = new QLabel(rating);
-    Label7->move(240, 16);
+    Label7->move(480, 16);
     Label7->setFixedSize(25, 33);
     Label7->setAccessibleDescription(SwatchDescription);
 
-    Label8 = PlaceLabel(PlaceGroupBox(index, HealthTitle, 24, 232, 689, 41), QString(), 16, 16);
+    Label8 = PlaceLabel(PlaceGroupBox(index, HealthTitle, 12, 292, 529, 41), QString(), 16, 16);
     Label8->setAccessibleDescription(HealthTitle);
-    Label9 = PlaceLabel(PlaceGroupBox(index, MeasuresTitle, 24, 288, 689, 41), QString(), 16, 16);
+    Label9 = PlaceLabel(PlaceGroupBox(index, MeasuresTitle, 12, 340, 529, 41), QString(), 16, 16);
     Label9->setAccessibleDescription(MeasuresTitle);
 
     const std::array<QLabel*, 9> labels{Label1, Label2, Label3, Label4, Label5,
@@ -69,7 +72,7 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     NameLabels(Concentrations, 10 + int(Rows));
     NameLabels(SubIndices, 10 + 2 * int(Rows));
 
-    Button1 = PlaceOkButton(this, {352, 376, 81, 25});
+    Button1 = PlaceOkButton(this, {260, 424, 81, 25});
     connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
     Copy1 = PlaceCopyAction(this);
     connect(Copy1, &QAction::triggered, this, &TForm7::Copy1Click);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -208,6 +210,25 @@ private slots:
                            "空气质量指数类别为严重污染", "首要污染物为PM10",
                            "超标污染物为PM10",           "HJ 633-2012 日报"}
             << QColor(126, 0, 35) << "健康人群运动耐受力降低，有明显强烈症状，提前出现某些疾病";
+        QTest::newRow("every pollutant exceeding")
+            << QStringList{"1600", "565", "420", "36", "800", "", "250"}
+            << QStringList{"SO2 24小时平均",
+                           "NO2 24小时平均",
+                           "PM10 24小时平均",
+                           "CO 24小时平均",
+                           "O3 日最大1小时平均",
+                           "PM2.5 24小时平均",
+                           "",
+                           ""}
+            << QStringList{"300", "300", "300", "300", "300", "300", "", ""}
+            << QStringList{"空气质量指数为300",
+                           "空气质量指数级别为五级",
+                           "空气质量指数类别为重度污染",
+                           "首要污染物为SO2、NO2、PM10、CO、O3、PM2.5",
+                           "超标污染物为SO2、NO2、PM10、CO、O3、PM2.5",
+                           "HJ 633-2012 日报"}
+            << QColor(153, 0, 76)
+            << "心脏病和肺病患者症状显著加剧，运动耐受力降低，健康人群普遍出现症状";
         QTest::newRow("at 50 no primary pollutant")
             << QStringList{"", "", "", "", "", "", "35"}
             << QStringList{"PM2.5 24小时平均", "", "", "", "", "", "", ""}
@@ -234,6 +255,7 @@ private slots:
         Type(inputs);
         Calculate([&] {
             QCOMPARE(SwatchPixel(), colour);
+            QVERIFY(Form7->screen()->availableGeometry().contains(Form7->frameGeometry()));
             for (const QLabel* label : Form7->findChildren<QLabel*>()) {
                 QVERIFY2(label->width() >= label->sizeHint().width() &&
                              label->parentWidget()->rect().contains(label->geometry()),
@@ -298,6 +320,66 @@ private slots:
         Form1->hide();
     }
 
+    // Texts nobody should type, in the PM2.5 box: read exactly whatever their length, or
+    // refused with their text quoted as the handler reads it.
+    void hostileText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("iaqi"); // empty: refused
+        QTest::addColumn<QString>("error");
+        const QString nines(100'000, '9');
+        QTest::newRow("100000 nines") << nines << "500（超出分指数范围）"
+                                      << "";
+        QTest::newRow("100000 zeros") << QString(100'000, '0') << "0"
+                                      << "";
+        QTest::newRow("35 and 100000 digits more") << "35." + QString(99'999, '0') + '1' << "51"
+                                                   << "";
+        QTest::newRow("blanks and a number") << QString(99'999, ' ') + "75"
+                                             << "100"
+                                             << "";
+        QTest::newRow("exponent far beyond")
+            << QStringLiteral("1e99999999999") << "500（超出分指数范围）"
+            << "";
+        QTest::newRow("negative zero") << QStringLiteral("-0") << "0"
+                                       << "";
+        QTest::newRow("only blanks") << QStringLiteral("   ") << ""
+                                     << "No concentration to assess.";
+        QTest::newRow("letters") << QStringLiteral("abc") << ""
+                                 << "'abc' is not a valid floating point value.";
+        QTest::newRow("NUL inside")
+            << QStringLiteral("1") + QChar(0) + QStringLiteral("2") << ""
+            << "'1" + QString(QChar(0)) + "2' is not a valid floating point value.";
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << ""
+                                           << "'１２' is not a valid floating point value.";
+        QTest::newRow("lone surrogate")
+            << QStringLiteral("1") + QChar(0xd800) << ""
+            << "'1" + QString::fromUtf8(QString(QChar(0xd800)).toUtf8()) +
+                   "' is not a valid floating point value.";
+        QTest::newRow("tiny negative") << QStringLiteral("-1e-99999999") << ""
+                                       << "PM2.5 24-hour concentration '-1e-99999999' is negative.";
+    }
+
+    void hostileText() {
+        QFETCH(QString, text);
+        QFETCH(QString, iaqi);
+        QFETCH(QString, error);
+        Form1->Edit13->setText(text);
+        QCOMPARE(Form1->Edit13->text(), text);
+        if (!iaqi.isEmpty()) {
+            Calculate([&] {
+                QVERIFY(Form7->screen()->availableGeometry().contains(Form7->frameGeometry()));
+            });
+            QCOMPARE(Form7->SubIndices[0]->text(), iaqi);
+            QCOMPARE(Form7->Concentrations[0]->text(), text + QStringLiteral(" µg/m³"));
+            QVERIFY(reports.isEmpty());
+        } else {
+            QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+            QCOMPARE(modals.handled(), 0);
+            QCOMPARE(reports.size(), 1);
+            QCOMPARE(reports[0].text, error);
+        }
+        QCOMPARE(Form1->Edit13->text(), text);
+    }
+
     void copyResult_data() {
         QTest::addColumn<bool>("byMenu");
         QTest::newRow("menu") << true;
@@ -360,8 +442,13 @@ private slots:
             QVERIFY(!Form6->Label1->isVisible());
             for (const QLabel* label : {Form6->Label4, Form6->Label5, Form6->Label6}) {
                 QVERIFY(label->isVisible());
+                QVERIFY(label->width() >= label->sizeHint().width());
                 QVERIFY(Form6->rect().contains(label->geometry()));
             }
+            QVERIFY(Form6->rect().contains(grid->geometry()));
+            QVERIFY(Form6->screen()->availableGeometry().contains(Form6->frameGeometry()));
+            // Every column shows whole: no sideways scrolling.
+            QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
         });
         Form1->N6->trigger();
         QVERIFY(modals.verifyDone());

@@ -214,6 +214,8 @@ private slots:
             afterLeft = grid->currentIndex();
             QTest::keyClick(grid, Qt::Key_Down);
             afterDown = grid->currentIndex();
+            // Tab moves the focus only in the active window: wait until the dialog is.
+            QVERIFY(QTest::qWaitForWindowActive(Form6));
             grid->setFocus();
             QTest::keyClick(grid, Qt::Key_Tab);
             afterTab = QApplication::focusWidget();
