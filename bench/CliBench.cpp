@@ -74,13 +74,13 @@ void Generate(const std::string& path, long rows) {
               });
 }
 
-// Daily AQI rows in µg/m³ (CO mg/m³), as stations publish them: a day and seven values.
+// Daily AQI rows as stations publish them: a day and seven values, whole µg/m³ and CO in mg/m³
+// with one decimal.
 void GenerateAqi(const std::string& path, long rows) {
     WriteFile(path, "day,so2,no2,pm10,co,o3,o3_8h,pm2.5\n", rows,
               [](std::FILE* f, long day, Sequence& next) {
-                  std::fprintf(f, "%ld,%d,%d.%d,%d,%d.%d,%d,%d,%d.%d\n", day, next(200), next(150),
-                               next(10), next(500), next(5), next(10), next(400), next(300),
-                               next(300), next(10));
+                  std::fprintf(f, "%ld,%d,%d,%d,%d.%d,%d,%d,%d\n", day, next(200), next(150),
+                               next(500), next(5), next(10), next(400), next(300), next(300));
               });
 }
 

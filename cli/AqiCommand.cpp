@@ -6,6 +6,7 @@
 #include "AsciiText.h"
 #include "Conventions.h"
 #include "NumberText.h"
+#include "TextCache.h"
 
 #include <algorithm>
 #include <array>
@@ -346,26 +347,33 @@ public:
     void Row(const CsvRecord& record, RowResult& result) override {
         const std::string& separator = options_.settings.separator;
         AqiTexts texts{};
+        AqiIaqis iaqis;
         std::string missing;
-        for (AqiInput input : found_) {
-            const std::string_view cell = record[columns_[Slot(input)]];
-            if (IsMissing(cell, options_)) {
-                if (!options_.allowMissing) {
-                    return result.Fail((*header_)[columns_[Slot(input)]], MissingMessage(cell));
-                }
-                missing += (missing.empty() ? "" : "、") + std::string(AqiInputKey(input));
-                continue;
-            }
-            if (settings_.milligram && InMicrograms(input)) {
-                shifted_[Slot(input)] = ShiftDecimalPoint(cell, MilligramShift, separator);
-                texts[Slot(input)] = shifted_[Slot(input)];
-            } else {
-                texts[Slot(input)] = cell;
-            }
-        }
         AqiResult r;
         try {
-            r = AssessAqi(edition_, settings_.report, texts, separator);
+            for (AqiInput input : found_) {
+                const std::string_view cell = record[columns_[Slot(input)]];
+                if (IsMissing(cell, options_)) {
+                    if (!options_.allowMissing) {
+                        return result.Fail((*header_)[columns_[Slot(input)]], MissingMessage(cell));
+                    }
+                    missing += (missing.empty() ? "" : "、") + std::string(AqiInputKey(input));
+                    continue;
+                }
+                texts[Slot(input)] = cell;
+                const Reading reading = cache_[Slot(input)].Get(cell, [&] {
+                    const std::string text = CoreText(input, cell, settings_, separator);
+                    const ExactDecimal value = ReadExactDecimal(text, separator);
+                    return Reading{IaqiOfText(edition_, input, text, separator),
+                                   !value.negative && CompareExact(value, 1) < 0};
+                });
+                iaqis[Slot(input)] = reading.iaqi;
+                if (!settings_.milligram && InMicrograms(input)) {
+                    ++values_[Slot(input)];
+                    small_[Slot(input)] += reading.belowOne;
+                }
+            }
+            r = AssessAqiOfIaqis(edition_, settings_.report, texts, iaqis);
         } catch (const AqiInputError& e) {
             const std::size_t column = columns_[Slot(e.input())];
             if (column == NoColumn) {
@@ -399,9 +407,6 @@ public:
         cells[first_ + 6] = AqiEditionName(edition_);
         if (options_.allowMissing) {
             cells[first_ + 7] = missing;
-        }
-        if (!settings_.milligram) {
-            CountSmall(texts, separator);
         }
     }
 
@@ -443,22 +448,6 @@ private:
         });
     }
 
-    void CountSmall(const AqiTexts& texts, std::string_view separator) {
-        for (AqiInput input : found_) {
-            const auto& text = texts[Slot(input)];
-            if (!text || !InMicrograms(input)) {
-                continue;
-            }
-            ++values_[Slot(input)];
-            // A plain text led by 1 ... 9 is at least 1 (the core has read it): no second reading.
-            const char lead = text->empty() ? '0' : text->front();
-            const bool plain =
-                lead >= '1' && lead <= '9' && text->find_first_of("eE") == std::string_view::npos;
-            small_[Slot(input)] +=
-                !plain && CompareExact(ReadExactDecimal(*text, separator), 1) < 0;
-        }
-    }
-
     AqiSettings settings_;
     AqiEdition edition_;
     BatchOptions options_;
@@ -467,7 +456,12 @@ private:
     std::array<std::size_t, AqiInputCount> cells_{};   // of its IAQI among the results
     std::vector<AqiInput> found_;                      // inputs with a column, in report order
     std::size_t first_ = 0;                            // the aqi cell
-    std::array<std::string, AqiInputCount> shifted_;
+    // A value's IAQI and whether it lies below 1, by its text.
+    struct Reading {
+        AqiIaqi iaqi;
+        bool belowOne = false;
+    };
+    std::array<TextCache<Reading>, AqiInputCount> cache_;
     std::vector<std::string> numbers_;                  // the texts of IAQI 0 ... 500, made once
     std::array<std::uint64_t, AqiInputCount> values_{}; // cells read as a concentration
     std::array<std::uint64_t, AqiInputCount> small_{};  // of those, below 1

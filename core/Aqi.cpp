@@ -146,6 +146,13 @@ std::string_view TrimSpaces(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
+void CheckReportTakes(AqiReport report, AqiInput input) {
+    if (!AqiReportTakes(report, input)) {
+        throw AqiInputError(input, "The " + std::string(AqiReportName(report)) +
+                                       " report takes no " + AqiInputName(input) + " value");
+    }
+}
+
 ExactDecimal ReadConcentration(AqiInput input, std::string_view text, std::string_view separator) {
     ExactDecimal value;
     try {
@@ -384,19 +391,25 @@ AqiIaqi IaqiOfText(AqiEdition edition, AqiInput input, std::string_view text,
 
 AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
                     std::string_view separator) {
-    std::array<std::optional<ExactDecimal>, AqiInputCount> values;
+    AqiIaqis iaqis;
     for (AqiInput input : AqiInputs) {
         const auto& text = texts[IndexOf(input)];
         if (!text) {
             continue;
         }
-        if (!AqiReportTakes(report, input)) {
-            throw AqiInputError(input, "The " + std::string(AqiReportName(report)) +
-                                           " report takes no " + AqiInputName(input) + " value");
-        }
-        values[IndexOf(input)] = ReadConcentration(input, *text, separator);
+        CheckReportTakes(report, input);
+        iaqis[IndexOf(input)] = IaqiOf(edition, input, ReadConcentration(input, *text, separator));
     }
+    return AssessAqiOfIaqis(edition, report, texts, iaqis);
+}
 
+AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
+                           const AqiIaqis& iaqis) {
+    for (AqiInput input : AqiInputs) {
+        if (iaqis[IndexOf(input)]) {
+            CheckReportTakes(report, input);
+        }
+    }
     AqiResult result{edition, report, {}, 0, {}, {}, {}, {}, nullptr, false};
     result.subIndices.reserve(AqiInputCount); // one allocation a row, not four
     std::array<std::optional<std::int32_t>, AqiPollutants.size()> byPollutant;
@@ -405,12 +418,11 @@ AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
         best = std::max(best.value_or(iaqi), iaqi);
     };
     for (AqiInput input : AqiReportInputs(report)) {
-        const auto& value = values[IndexOf(input)];
-        if (!value) {
+        if (!iaqis[IndexOf(input)]) {
             continue;
         }
-        AqiSubIndex sub{input, std::string(*texts[IndexOf(input)]), {}, false, {}};
-        const AqiIaqi iaqi = IaqiOf(edition, input, *value);
+        AqiSubIndex sub{input, std::string(texts[IndexOf(input)].value_or("")), {}, false, {}};
+        const AqiIaqi& iaqi = *iaqis[IndexOf(input)];
         sub.iaqi = iaqi.iaqi;
         sub.beyondScale = iaqi.beyondScale;
         result.beyondScale = result.beyondScale || iaqi.beyondScale;
@@ -422,7 +434,7 @@ AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
         const AqiInput other =
             RowOf(edition, input).aboveTop == AqiAboveTop::Use24Hour ? SO2_24h : O3_1h;
         sub.assessedBy = other;
-        if (!values[IndexOf(other)]) {
+        if (!iaqis[IndexOf(other)]) {
             throw AqiInputError(
                 other, AqiInputName(input) + " concentration above " +
                            std::to_string(AqiBreakpoints(edition, input).back().concentration) +
@@ -433,9 +445,9 @@ AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
         // O3 1-hour is a value of both reports and is counted in its own place.
         const auto inputs = AqiReportInputs(report);
         if (std::find(inputs.begin(), inputs.end(), other) == inputs.end()) {
-            const AqiIaqi replacement = IaqiOf(edition, other, *values[IndexOf(other)]);
+            const AqiIaqi& replacement = *iaqis[IndexOf(other)];
             result.subIndices.push_back(AqiSubIndex{other,
-                                                    std::string(*texts[IndexOf(other)]),
+                                                    std::string(texts[IndexOf(other)].value_or("")),
                                                     replacement.iaqi,
                                                     replacement.beyondScale,
                                                     {}});
