@@ -329,9 +329,19 @@ std::span<const AqiInput> AqiReportInputs(AqiReport report) {
 }
 
 bool AqiReportTakes(AqiReport report, AqiInput input) {
-    const auto inputs = AqiReportInputs(report);
-    return std::find(inputs.begin(), inputs.end(), input) != inputs.end() ||
-           (report == AqiReport::Hourly && input == SO2_24h);
+    // Looked up for every value of every row: a table made once from the report's inputs.
+    constexpr auto Taken = [](std::span<const AqiInput> inputs, bool so2Day) {
+        std::array<bool, AqiInputCount> taken{};
+        for (AqiInput in : inputs) {
+            taken[static_cast<std::size_t>(in)] = true;
+        }
+        taken[static_cast<std::size_t>(SO2_24h)] =
+            taken[static_cast<std::size_t>(SO2_24h)] || so2Day;
+        return taken;
+    };
+    static constexpr std::array<bool, AqiInputCount> Daily = Taken(DailyInputs, false);
+    static constexpr std::array<bool, AqiInputCount> Hourly = Taken(HourlyInputs, true);
+    return (report == AqiReport::Daily ? Daily : Hourly)[IndexOf(input)];
 }
 
 std::span<const AqiBreakpoint> AqiBreakpoints(AqiEdition edition, AqiInput input) {
