@@ -171,6 +171,30 @@ TEST(Aqi, MilligramsMoveTheDecimalPointOfTheMicrogramValues) {
     }
 }
 
+// The reverse as JSON: bounds as numbers in the unit asked for, null where there is none.
+TEST(Aqi, ReverseReadingAsJsonNumbers) {
+    for (const bool mg : {false, true}) {
+        SCOPED_TRACE(mg ? "mg" : "ug");
+        std::vector<std::string> args{"aqi", "--reverse", "--format", "json"};
+        if (mg) {
+            args.insert(args.end(), {"--unit", "mg"});
+        }
+        args.insert(args.end(), {"aqi=179", "primary=细颗粒物"});
+        const Outcome o = RunCli(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const Json json = Json::parse(o.out);
+        EXPECT_EQ(json["aqi"], 179);
+        EXPECT_EQ(json["primary"], Json::array({"PM2.5"}));
+        const Json& pm25 = json["ranges"].back();
+        EXPECT_EQ(pm25["key"], "pm2.5_24h");
+        EXPECT_EQ(pm25["low"], mg ? 0.1346 : 134.6);
+        EXPECT_EQ(pm25["high"], mg ? 0.1353 : 135.3);
+        const Json& co = json["ranges"][3];
+        EXPECT_TRUE(co["low"].is_null());
+        EXPECT_EQ(co["high"], 19.6); // CO stays in mg/m³
+    }
+}
+
 const std::string Results = "aqi,primary,exceeding,level,category,beyond_scale,standard";
 
 TEST(Aqi, FilesGainTheIndexAndRowErrors) {
