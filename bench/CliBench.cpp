@@ -7,6 +7,8 @@
 // the numbers back: the least any program doing this job must do. The floor is leaner still:
 // it reads lines, splits them, converts with from_chars and writes each line as read with one
 // field more, the shared yardstick for a batch run (halvent-cli's goal: within 2x of it).
+// aqi reads a daily file of its own with seven values a row; "ns/value", the time per value
+// converted, compares it with assess's three.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -30,30 +32,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Daily rows: a day, three concentrations in mg/m3 (a tenth of the TSP values above the table)
-// and the three sub-indices of a report.
-void Generate(const std::string& path, long rows) {
+// The same numbers below `range` in every run.
+class Sequence {
+public:
+    int operator()(std::uint64_t range) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<int>(state_ % range);
+    }
+
+private:
+    std::uint64_t state_ = 88172645463325252ull;
+};
+
+// A file of `header` and `rows` lines, each written by `line(file, number, next)`.
+template <typename Line>
+void WriteFile(const std::string& path, const char* header, long rows, Line line) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         std::perror(path.c_str());
         std::exit(2);
     }
-    // The index columns named so that assess does not take the file for its own output.
-    std::fputs("day,so2,no2,tsp,so2 index,no2 index,tsp index\n", f);
-    std::uint64_t state = 88172645463325252ull;
-    const auto next = [&state](std::uint64_t range) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state % range;
-    };
+    std::fputs(header, f);
+    Sequence next;
     for (long i = 0; i < rows; ++i) {
-        std::fprintf(
-            f, "%ld,%d.%03d,%d.%03d,%d.%03d,%d,%d,%d\n", i + 1, 0, static_cast<int>(next(400)), 0,
-            static_cast<int>(next(300)), static_cast<int>(next(10) == 0), static_cast<int>(next(1000)),
-            static_cast<int>(next(501)), static_cast<int>(next(501)), static_cast<int>(next(501)));
+        line(f, i + 1, next);
     }
     std::fclose(f);
+}
+
+// Daily rows: a day, three concentrations in mg/m3 (a tenth of the TSP values above the table)
+// and the three sub-indices of a report. The index columns are named so that assess does not
+// take the file for its own output.
+void Generate(const std::string& path, long rows) {
+    WriteFile(path, "day,so2,no2,tsp,so2 index,no2 index,tsp index\n", rows,
+              [](std::FILE* f, long day, Sequence& next) {
+                  std::fprintf(f, "%ld,%d.%03d,%d.%03d,%d.%03d,%d,%d,%d\n", day, 0, next(400), 0,
+                               next(300), static_cast<int>(next(10) == 0), next(1000), next(501),
+                               next(501), next(501));
+              });
+}
+
+// Daily AQI rows as stations publish them: a day and seven values, whole µg/m³ and CO in mg/m³
+// with one decimal.
+void GenerateAqi(const std::string& path, long rows) {
+    WriteFile(path, "day,so2,no2,pm10,co,o3,o3_8h,pm2.5\n", rows,
+              [](std::FILE* f, long day, Sequence& next) {
+                  std::fprintf(f, "%ld,%d,%d,%d,%d.%d,%d,%d,%d\n", day, next(200), next(150),
+                               next(500), next(5), next(10), next(400), next(300), next(300));
+              });
 }
 
 int BarePass(const char* input, const char* output) {
@@ -227,22 +255,33 @@ int main(int argc, char** argv) {
         sizes = {10'000, 1'000'000};
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
-    std::printf("%-36s %10s %12s %10s %12s %8s %8s\n", "run", "rows", "rows/s", "seconds",
-                "peak RSS KiB", "x bare", "x floor");
+    std::printf("%-36s %10s %12s %10s %12s %8s %8s %9s\n", "run", "rows", "rows/s", "seconds",
+                "peak RSS KiB", "x bare", "x floor", "ns/value");
     for (long rows : sizes) {
         const std::string input = folder + "/halvent-cli-bench-" + std::to_string(rows) + ".csv";
         const std::string output = input + ".out";
+        const std::string aqiInput = input + ".aqi.csv";
         Generate(input, rows);
+        GenerateAqi(aqiInput, rows);
         const Measure bare = Run({self, "--bare", input, output});
         const Measure floor = Run({self, "--floor", input, output});
-        const std::vector<std::pair<std::string, std::vector<std::string>>> runs{
-            {"floor (getline, from_chars, 1 field)", {self, "--floor", input, output}},
-            {"bare pass (from_chars, to_chars)", {self, "--bare", input, output}},
-            {"halvent-cli assess", {cli, "assess", "--input", input, "--output", output}},
-            {"halvent-cli concentrations --interval",
-             {cli, "concentrations", "--interval", "--input", input, "--output", output}},
+        struct Job {
+            std::string name;
+            std::vector<std::string> args;
+            int values; // converted a row
         };
-        for (const auto& [name, args] : runs) {
+        const std::vector<Job> runs{
+            {"floor (getline, from_chars, 1 field)", {self, "--floor", input, output}, 7},
+            {"bare pass (from_chars, to_chars)", {self, "--bare", input, output}, 7},
+            {"halvent-cli assess", {cli, "assess", "--input", input, "--output", output}, 3},
+            {"halvent-cli concentrations --interval",
+             {cli, "concentrations", "--interval", "--input", input, "--output", output},
+             3},
+            {"halvent-cli aqi (7 values a row)",
+             {cli, "aqi", "--standard", "hj633-2012", "--input", aqiInput, "--output", output},
+             7},
+        };
+        for (const auto& [name, args, values] : runs) {
             const Measure m = name.starts_with("bare")    ? bare
                               : name.starts_with("floor") ? floor
                                                           : Run(args);
@@ -250,11 +289,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s failed with status %d\n", name.c_str(), m.status);
                 return 1;
             }
-            std::printf("%-36s %10ld %12.0f %10.3f %12ld %8.2f %8.2f\n", name.c_str(), rows,
+            std::printf("%-36s %10ld %12.0f %10.3f %12ld %8.2f %8.2f %9.1f\n", name.c_str(), rows,
                         static_cast<double>(rows) / m.seconds, m.seconds, m.peakKiB,
-                        m.seconds / bare.seconds, m.seconds / floor.seconds);
+                        m.seconds / bare.seconds, m.seconds / floor.seconds,
+                        m.seconds * 1e9 / static_cast<double>(rows * values));
         }
         fs::remove(input);
+        fs::remove(aqiInput);
         fs::remove(output);
     }
     return 0;

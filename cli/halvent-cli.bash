@@ -20,6 +20,14 @@ _halvent_cli() {
         COMPREPLY=($(compgen -W 'tsp pm10' -- "$cur"))
         return
         ;;
+    --standard)
+        COMPREPLY=($(compgen -W 'hj633-2012' -- "$cur"))
+        return
+        ;;
+    --report)
+        COMPREPLY=($(compgen -W 'daily hourly' -- "$cur"))
+        return
+        ;;
     --column | --delimiter | --na)
         return
         ;;
@@ -28,19 +36,19 @@ _halvent_cli() {
     local subcommand="" word
     for word in "${words[@]:1:cword-1}"; do
         case "$word" in
-        assess | concentrations) subcommand=$word ;;
+        assess | concentrations | aqi) subcommand=$word ;;
         esac
     done
     if [[ -z "$subcommand" && "$cur" != -* ]]; then
-        COMPREPLY=($(compgen -W 'assess concentrations' -- "$cur"))
+        COMPREPLY=($(compgen -W 'assess concentrations aqi' -- "$cur"))
         return
     fi
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --format --decimal-comma --delimiter
             --input --output --column --unit --particulate --interval --allow-missing
-            --na --strict --bom' -- "$cur"))
-    elif [[ -n "$subcommand" && ! "$cur" =~ ^[0-9.+-] ]]; then
-        # The one FILE a subcommand reads; numbers are a reading's values.
+            --na --strict --bom --standard --report --reverse' -- "$cur"))
+    elif [[ -n "$subcommand" && ! "$cur" =~ ^[0-9.+-] && "$cur" != *=* ]]; then
+        # The one FILE a subcommand reads; numbers and aqi's KEY=VALUE are a reading's values.
         _filedir
     fi
 } &&

@@ -1,4 +1,5 @@
 // halvent-cli: the index core from the shell, for single readings and for CSV files.
+#include "AqiCommand.h"
 #include "AsciiText.h"
 #include "Batch.h"
 #include "BatchRun.h"
@@ -38,7 +39,9 @@ const char* const Description =
     "sub-indices, overall index, primary pollutant and grade (assess), or from indices back to "
     "concentrations (concentrations). Three values on the command line give one reading; "
     "one FILE (or --input, or standard input) is a CSV file with a header row, written back with "
-    "the results appended. Numbers use \".\" whatever the locale.";
+    "the results appended. Numbers use \".\" whatever the locale. aqi computes China's air "
+    "quality index (HJ 633) from SO2, NO2, PM10, PM2.5, CO and O3, or with --reverse the "
+    "concentrations behind a published AQI.";
 
 const char* const Footer = R"(CSV files:
   assess finds its columns by header: so2, no2, tsp or pm10 in any case, or the
@@ -51,6 +54,23 @@ const char* const Footer = R"(CSV files:
   index outside 0-500 and 999 fail their row. Exit status: 0 every row converted,
   1 a row failed, 2 usage error.
 
+AQI (aqi):
+  One reading is KEY=VALUE pairs, any subset of so2 no2 pm10 pm2.5 co o3 (the
+  1-hour value) o3_8h and, hourly, so2_24h (or each value's own key, as pm10_24h):
+  a value left out is not assessed. In ug/m3 as the standard publishes them, CO
+  in mg/m3 (--unit mg: all in mg/m3). Without --standard a reading uses the
+  newest edition built; a file needs it. Files: columns by header (those names in
+  any case, pm25, or 二氧化硫 二氧化氮 可吸入颗粒物 细颗粒物 一氧化碳 臭氧 臭氧1小时
+  臭氧8小时; --column KEY=NAME), appended: each value's KEY_iaqi (so2_24h_iaqi,
+  o3_8h_iaqi, ...), aqi, primary, exceeding, level, category, beyond_scale (values
+  above their table: IAQI 500), standard, error. A negative concentration fails
+  its row. --reverse reads aqi and primary (or 空气质量指数, 首要污染物) and writes
+  each value's KEY_low and KEY_high: the concentrations above KEY_low (open end)
+  and at most KEY_high (closed end) give the AQI; a pollutant not primary gets
+  its upper bound only, and so do O3's two values. SO2 1-hour and O3 8-hour
+  values above 800 ug/m3 are assessed by the other value and are left out of the
+  ranges.
+
 Examples:
   halvent-cli assess 0.12 0.12 0.3
   halvent-cli assess --format json --particulate pm10 0.051 0.082 0.2
@@ -59,6 +79,11 @@ Examples:
   printf 'day,so2,no2,tsp\n1,0.05,0.08,0.3\n' | halvent-cli assess
   halvent-cli assess --unit ug daily.csv --output indices.csv
   halvent-cli concentrations --interval --particulate pm10 --input reports.csv
+  halvent-cli aqi pm2.5=60 pm10=40 so2=5 no2=20 co=0.5 o3=50 o3_8h=40
+  halvent-cli aqi --format json --report hourly so2=900 so2_24h=120
+  halvent-cli aqi --reverse aqi=82 primary=PM2.5
+  halvent-cli aqi --standard hj633-2012 daily.csv --output daily-aqi.csv
+  halvent-cli aqi --standard hj633-2012 --reverse --input reports.csv
 )";
 
 // CLI11 takes "-1" as a value but "-.5" or "-$64" for an unknown option. Such a number-like
@@ -138,6 +163,7 @@ private:
 struct BatchRun {
     RunSettings settings;
     Direction direction = Direction::Assess;
+    JobFactory job; // another subcommand's rows than the direction's
     std::string input = "-";
     std::string output = "-";
 };
@@ -204,9 +230,10 @@ int RunBatch(BatchRun& run, const std::string& inputHint) {
         }
     };
     const Direction direction = run.direction;
+    const JobFactory job =
+        run.job ? run.job : [direction](const BatchOptions& o) { return MakeJob(direction, o); };
     const int status = RunCsv(
-        run.settings, [direction](const BatchOptions& o) { return MakeJob(direction, o); }, read,
-        sink,
+        run.settings, job, read, sink,
         [&](std::string_view line) {
             progress.Clear();
             PrintError(std::string(line));
@@ -271,7 +298,8 @@ int main(int argc, char** argv) {
         ->type_name("CHAR");
     std::string unit = "mg";
     app.add_option("--unit", unit,
-                   "Concentrations in mg (mg/m3, the default) or ug (micrograms per m3)")
+                   "Concentrations in mg (mg/m3) or ug (micrograms per m3); the default: mg, "
+                   "for aqi ug (CO always mg/m3)")
         ->type_name("UNIT")
         ->check(CLI::IsMember({"mg", "ug"}));
     std::string particulate;
@@ -283,6 +311,19 @@ int main(int argc, char** argv) {
     bool interval = false;
     app.add_flag("--interval", interval,
                  "concentrations: also the lowest and highest concentration giving each index");
+    std::string standard;
+    app.add_option("--standard", standard,
+                   "aqi: the edition, one of " + AqiStandardKeyList() +
+                       " (needed for files; a reading without it takes the newest built)")
+        ->type_name("EDITION");
+    std::string report = "daily";
+    app.add_option("--report", report, "aqi: daily (日报, the default) or hourly (实时报)")
+        ->type_name("REPORT")
+        ->check(CLI::IsMember({"daily", "hourly"}));
+    AqiSettings aqiSettings;
+    app.add_flag("--reverse", aqiSettings.reverse,
+                 "aqi: from a published AQI and primary pollutant to each value's concentration "
+                 "range (low, high]");
 
     BatchRun run;
     BatchOptions& options = run.settings.batch;
@@ -297,7 +338,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> columns;
     app.add_option("--column", columns,
                    "Column of a file by header: KEY=NAME, KEY one of so2, "
-                   "no2, tsp, pm10, index, primary; one --column per column")
+                   "no2, tsp, pm10, index, primary (aqi: " +
+                       AqiColumnKeyList() +
+                       "; with --reverse aqi, primary); one --column per column")
         ->type_name("KEY=NAME")
         ->allow_extra_args(false)
         ->take_all();
@@ -327,7 +370,13 @@ int main(int argc, char** argv) {
     concentrations
         ->add_option("INDEX", values, "SO2 NO2 TSP (or PM10) indices, one reading; or one FILE")
         ->expected(0, -1);
-    for (CLI::App* sub : {assess, concentrations}) {
+    CLI::App* aqi = app.add_subcommand(
+        "aqi", "China's air quality index (HJ 633): IAQI, AQI, primary pollutant and level");
+    aqi->add_option("VALUE", values,
+                    "KEY=VALUE pairs (pm2.5=60 o3_8h=40; aqi=82 primary=PM2.5 with --reverse), "
+                    "one reading; or one FILE")
+        ->expected(0, -1);
+    for (CLI::App* sub : {assess, concentrations, aqi}) {
         sub->fallthrough();
     }
 
@@ -346,10 +395,57 @@ int main(int argc, char** argv) {
     for (std::string& value : values) {
         value = Unmarked(std::move(value));
     }
+    const bool aqiRun = aqi->parsed();
+    if (aqiRun) {
+        try {
+            if (!standard.empty()) {
+                aqiSettings.edition = ParseAqiStandard(standard);
+            }
+            aqiSettings.report = report == "hourly" ? AqiReport::Hourly : AqiReport::Daily;
+            aqiSettings.milligram = app.count("--unit") > 0 && unit == "mg";
+            if (interval || !particulate.empty()) {
+                throw UsageError(std::string(interval ? "--interval" : "--particulate") +
+                                 " is for the old index; aqi --reverse gives ranges");
+            }
+            if (values.size() == 1 && ::access(values[0].c_str(), F_OK) == 0) {
+                // A file whose name holds "=" is still a file.
+            } else if (IsAqiReading(values)) {
+                if (app.count("--input") || app.count("--output") || !columns.empty() ||
+                    options.allowMissing || na->count() > 0 || options.strict || run.settings.bom) {
+                    throw UsageError("a reading on the command line reads no file; file options "
+                                     "need no values");
+                }
+                std::string text;
+                try {
+                    text = AqiReading(values, aqiSettings, decimalComma ? "," : ".",
+                                      format == "json" ? Format::Json : Format::Text);
+                } catch (const ConvertError& e) {
+                    PrintError(ErrorBoxText(e.message()));
+                    return ExitFailed;
+                }
+                return WriteStandardOutput(text, 0);
+            } else if (values.size() > 1) {
+                throw UsageError(std::to_string(values.size()) +
+                                 " values: a reading takes KEY=VALUE pairs (pm2.5=60 o3_8h=40), "
+                                 "and a file is read alone (one FILE or --input)");
+            }
+            if (!aqiSettings.edition) {
+                throw UsageError("aqi on a file needs --standard (" + AqiStandardKeyList() +
+                                 "), so that a series keeps its meaning when a new edition is "
+                                 "built");
+            }
+        } catch (const UsageError& e) {
+            PrintError(std::string("halvent-cli: ") + e.what());
+            return ExitUsage;
+        }
+    } else if (!standard.empty() || app.count("--report") || aqiSettings.reverse) {
+        PrintError("halvent-cli: --standard, --report and --reverse are for aqi");
+        return ExitUsage;
+    }
     const Direction direction = assess->parsed() ? Direction::Assess : Direction::Concentrations;
     const std::string what = direction == Direction::Assess ? "concentrations" : "indices";
 
-    for (const std::string& value : values) {
+    for (const std::string& value : aqiRun ? std::vector<std::string>() : values) {
         if (LooksLikeColumnChoice(value) && ::access(value.c_str(), F_OK) != 0) {
             PrintError("halvent-cli: " + value +
                        ": each --column takes one KEY=NAME; give "
@@ -357,7 +453,7 @@ int main(int argc, char** argv) {
             return ExitUsage;
         }
     }
-    if (values.size() == 2 || values.size() > 3) {
+    if (!aqiRun && (values.size() == 2 || values.size() > 3)) {
         PrintError("halvent-cli: " + std::to_string(values.size()) +
                    " values: one reading takes three " + what +
                    ", SO2 NO2 TSP (or PM10), and a file is read alone (one FILE or --input)");
@@ -372,7 +468,7 @@ int main(int argc, char** argv) {
     settings.microgram = unit == "ug";
     settings.interval = interval;
 
-    if (values.size() == 3) {
+    if (values.size() == 3 && !aqiRun) {
         if (app.count("--input") || app.count("--output") || !columns.empty() ||
             options.allowMissing || na->count() > 0 || options.strict || run.settings.bom) {
             PrintError("halvent-cli: three values on the command line read no file; file "
@@ -405,7 +501,8 @@ int main(int argc, char** argv) {
             return ExitUsage;
         }
         run.input = values[0];
-        inputHint = " (one reading takes three " + what + ": SO2 NO2 TSP, or PM10)";
+        inputHint = aqiRun ? " (a reading takes KEY=VALUE pairs: pm2.5=60 o3_8h=40)"
+                           : " (one reading takes three " + what + ": SO2 NO2 TSP, or PM10)";
     }
 
     run.direction = direction;
@@ -458,7 +555,12 @@ int main(int argc, char** argv) {
             }
             options.columns.emplace_back(column.substr(0, equals), column.substr(equals + 1));
         }
-        CheckColumnKeys(direction, options.columns);
+        if (aqiRun) {
+            CheckAqiColumnKeys(aqiSettings, options.columns);
+            run.job = [aqiSettings](const BatchOptions& o) { return MakeAqiJob(aqiSettings, o); };
+        } else {
+            CheckColumnKeys(direction, options.columns);
+        }
         return RunBatch(run, inputHint);
     } catch (const UsageError& e) {
         PrintError(std::string("halvent-cli: ") + e.what());

@@ -146,6 +146,13 @@ std::string_view TrimSpaces(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
+void CheckReportTakes(AqiReport report, AqiInput input) {
+    if (!AqiReportTakes(report, input)) {
+        throw AqiInputError(input, "The " + std::string(AqiReportName(report)) +
+                                       " report takes no " + AqiInputName(input) + " value");
+    }
+}
+
 ExactDecimal ReadConcentration(AqiInput input, std::string_view text, std::string_view separator) {
     ExactDecimal value;
     try {
@@ -322,9 +329,19 @@ std::span<const AqiInput> AqiReportInputs(AqiReport report) {
 }
 
 bool AqiReportTakes(AqiReport report, AqiInput input) {
-    const auto inputs = AqiReportInputs(report);
-    return std::find(inputs.begin(), inputs.end(), input) != inputs.end() ||
-           (report == AqiReport::Hourly && input == SO2_24h);
+    // Looked up for every value of every row: a table made once from the report's inputs.
+    constexpr auto Taken = [](std::span<const AqiInput> inputs, bool so2Day) {
+        std::array<bool, AqiInputCount> taken{};
+        for (AqiInput in : inputs) {
+            taken[static_cast<std::size_t>(in)] = true;
+        }
+        taken[static_cast<std::size_t>(SO2_24h)] =
+            taken[static_cast<std::size_t>(SO2_24h)] || so2Day;
+        return taken;
+    };
+    static constexpr std::array<bool, AqiInputCount> Daily = Taken(DailyInputs, false);
+    static constexpr std::array<bool, AqiInputCount> Hourly = Taken(HourlyInputs, true);
+    return (report == AqiReport::Daily ? Daily : Hourly)[IndexOf(input)];
 }
 
 std::span<const AqiBreakpoint> AqiBreakpoints(AqiEdition edition, AqiInput input) {
@@ -384,32 +401,38 @@ AqiIaqi IaqiOfText(AqiEdition edition, AqiInput input, std::string_view text,
 
 AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
                     std::string_view separator) {
-    std::array<std::optional<ExactDecimal>, AqiInputCount> values;
+    AqiIaqis iaqis;
     for (AqiInput input : AqiInputs) {
         const auto& text = texts[IndexOf(input)];
         if (!text) {
             continue;
         }
-        if (!AqiReportTakes(report, input)) {
-            throw AqiInputError(input, "The " + std::string(AqiReportName(report)) +
-                                           " report takes no " + AqiInputName(input) + " value");
-        }
-        values[IndexOf(input)] = ReadConcentration(input, *text, separator);
+        CheckReportTakes(report, input);
+        iaqis[IndexOf(input)] = IaqiOf(edition, input, ReadConcentration(input, *text, separator));
     }
+    return AssessAqiOfIaqis(edition, report, texts, iaqis);
+}
 
+AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
+                           const AqiIaqis& iaqis) {
+    for (AqiInput input : AqiInputs) {
+        if (iaqis[IndexOf(input)]) {
+            CheckReportTakes(report, input);
+        }
+    }
     AqiResult result{edition, report, {}, 0, {}, {}, {}, {}, nullptr, false};
+    result.subIndices.reserve(AqiInputCount); // one allocation a row, not four
     std::array<std::optional<std::int32_t>, AqiPollutants.size()> byPollutant;
     const auto count = [&](AqiInput input, std::int32_t iaqi) {
         auto& best = byPollutant[static_cast<std::size_t>(AqiPollutantOf(input))];
         best = std::max(best.value_or(iaqi), iaqi);
     };
     for (AqiInput input : AqiReportInputs(report)) {
-        const auto& value = values[IndexOf(input)];
-        if (!value) {
+        if (!iaqis[IndexOf(input)]) {
             continue;
         }
-        AqiSubIndex sub{input, std::string(*texts[IndexOf(input)]), {}, false, {}};
-        const AqiIaqi iaqi = IaqiOf(edition, input, *value);
+        AqiSubIndex sub{input, std::string(texts[IndexOf(input)].value_or("")), {}, false, {}};
+        const AqiIaqi& iaqi = *iaqis[IndexOf(input)];
         sub.iaqi = iaqi.iaqi;
         sub.beyondScale = iaqi.beyondScale;
         result.beyondScale = result.beyondScale || iaqi.beyondScale;
@@ -421,7 +444,7 @@ AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
         const AqiInput other =
             RowOf(edition, input).aboveTop == AqiAboveTop::Use24Hour ? SO2_24h : O3_1h;
         sub.assessedBy = other;
-        if (!values[IndexOf(other)]) {
+        if (!iaqis[IndexOf(other)]) {
             throw AqiInputError(
                 other, AqiInputName(input) + " concentration above " +
                            std::to_string(AqiBreakpoints(edition, input).back().concentration) +
@@ -432,9 +455,9 @@ AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
         // O3 1-hour is a value of both reports and is counted in its own place.
         const auto inputs = AqiReportInputs(report);
         if (std::find(inputs.begin(), inputs.end(), other) == inputs.end()) {
-            const AqiIaqi replacement = IaqiOf(edition, other, *values[IndexOf(other)]);
+            const AqiIaqi& replacement = *iaqis[IndexOf(other)];
             result.subIndices.push_back(AqiSubIndex{other,
-                                                    std::string(*texts[IndexOf(other)]),
+                                                    std::string(texts[IndexOf(other)].value_or("")),
                                                     replacement.iaqi,
                                                     replacement.beyondScale,
                                                     {}});

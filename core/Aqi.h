@@ -197,6 +197,15 @@ using AqiTexts = std::array<std::optional<std::string_view>, AqiInputCount>;
 AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
                     std::string_view separator);
 
+// Each value's IAQI (IaqiOfText), indexed by AqiInput; empty for a value not given.
+using AqiIaqis = std::array<std::optional<AqiIaqi>, AqiInputCount>;
+
+// AssessAqi once every given text has been read to its IAQI, for a caller that keeps the IAQIs
+// of texts it has seen (a series repeats its readings): `texts` as typed, for the result's
+// texts. Throws as AssessAqi does after reading.
+AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
+                           const AqiIaqis& iaqis);
+
 // Names joined by "、".
 std::string AqiPollutantListText(const std::vector<AqiPollutant>& pollutants);
 

@@ -5,8 +5,11 @@
 //
 // Input: the first byte picks the options (bit 0 the direction, bits 1-2 the delimiter, then
 // --allow-missing, --interval, --unit ug, --decimal-comma, --particulate pm10); the second the
-// size of the blocks the text is fed in; the rest is the file.
+// size of the blocks the text is fed in (bits 0-5) and the subcommand (bits 6-7: the old index,
+// aqi, aqi --reverse; for aqi bit 0 of the first byte is the hourly report and --unit ug is
+// --unit mg); the rest is the file.
 
+#include "AqiCommand.h"
 #include "Batch.h"
 #include "BatchRun.h"
 #include "Csv.h"
@@ -87,6 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.settings.particulate = halvent::Particulate::PM10;
     }
 
+    const unsigned command = data[1] >> 6;
+    AqiSettings aqi;
+    aqi.edition = halvent::NewestAqiEdition();
+    aqi.report = flags & 1 ? halvent::AqiReport::Hourly : halvent::AqiReport::Daily;
+    aqi.milligram = flags & 32;
+    aqi.reverse = command == 2;
+    const JobFactory job = [&](const BatchOptions& o) {
+        return command == 0 ? MakeJob(direction, o) : MakeAqiJob(aqi, o);
+    };
+
     Capture out;
     bool completed = false;
     std::size_t width = 0;
@@ -98,9 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             offset += n;
             return n;
         };
-        RunCsv(
-            settings, [direction](const BatchOptions& o) { return MakeJob(direction, o); }, read,
-            out, nullptr);
+        RunCsv(settings, job, read, out, nullptr);
         completed = true;
     } catch (const UsageError&) {
     } catch (const CsvError&) {

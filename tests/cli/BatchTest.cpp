@@ -49,25 +49,6 @@ std::size_t Column(const Rows& rows, const std::string& name) {
     return 0;
 }
 
-struct FileCase {
-    const char* tag;
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    std::string out; // whole standard output
-    std::string err; // whole standard error
-};
-
-void RunCases(const std::vector<FileCase>& cases) {
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.tag);
-        const Outcome o = RunCli(c.args, c.input);
-        EXPECT_EQ(o.status, c.status);
-        EXPECT_EQ(o.out, c.out);
-        EXPECT_EQ(o.err, c.err);
-    }
-}
-
 const std::string AssessHeader =
     "so2_index,no2_index,tsp_index,index,primary,grade,grade_code,table,error";
 

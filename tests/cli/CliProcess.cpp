@@ -16,6 +16,16 @@ namespace halvent::cli::test {
 
 namespace fs = std::filesystem;
 
+void RunCases(const std::vector<FileCase>& cases) {
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const Outcome o = RunCli(c.args, c.input);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+    }
+}
+
 ScratchFolder::ScratchFolder() {
     std::string templ = (fs::temp_directory_path() / "halvent-cli-test.XXXXXX").string();
     if (::mkdtemp(templ.data()) == nullptr) {

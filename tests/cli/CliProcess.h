@@ -16,6 +16,19 @@ struct Outcome {
 Outcome RunCli(const std::vector<std::string>& args, const std::string& input = "",
                const std::string& folder = "", const std::string& output = "");
 
+// One run of the program with a file on standard input and all it must give back.
+struct FileCase {
+    const char* tag;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out; // whole standard output
+    std::string err; // whole standard error
+};
+
+// Runs each case and checks status, output and messages, naming the case on failure.
+void RunCases(const std::vector<FileCase>& cases);
+
 // A fresh folder for one test, removed with its contents at the end.
 class ScratchFolder {
 public:

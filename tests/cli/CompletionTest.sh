@@ -26,12 +26,17 @@ check() { # expected, words...
     fi
 }
 
-check "assess concentrations" halvent-cli ""
+check "assess concentrations aqi" halvent-cli ""
 check "concentrations" halvent-cli con
 check "--particulate" halvent-cli assess --par
 check "tsp pm10" halvent-cli assess --particulate ""
 check "mg ug" halvent-cli concentrations --unit ""
 check "--interval" halvent-cli concentrations --inte
+check "aqi" halvent-cli aq
+check "hj633-2012" halvent-cli aqi --standard ""
+check "daily hourly" halvent-cli aqi --report ""
+check "--report --reverse" halvent-cli aqi --re
+check "" halvent-cli aqi pm2.5=6
 check "--na" halvent-cli assess --n
 check "" halvent-cli assess --na ""
 check "" halvent-cli assess 0.1

@@ -1,0 +1,90 @@
+#include "AqiPublished.h"
+
+#include "NumberText.h"
+
+#include <algorithm>
+#include <array>
+
+namespace halvent {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> IndexNames{"aqi", "空气质量指数"};
+constexpr std::array<std::string_view, 4> PrimaryNames{"primary", "primary_pollutant",
+                                                       "primary pollutant", "首要污染物"};
+
+constexpr std::int32_t UnnamedUpTo = 50;
+constexpr std::int32_t ScaleTop = 500;
+
+// The upper bound of a value whose IAQI is at most `iaqi`.
+std::optional<ExactDecimal> HighestAt(AqiEdition edition, AqiInput input, std::int32_t iaqi) {
+    const auto row = AqiBreakpoints(edition, input);
+    if (iaqi >= row.back().iaqi && AqiAboveTopOf(edition, input) != AqiAboveTop::BeyondScale) {
+        return std::nullopt; // above the row another value assesses it
+    }
+    const auto range = AqiConcentrationRange(edition, input, std::min(iaqi, row.back().iaqi));
+    if (!range || range->aboveTopToo) {
+        return std::nullopt;
+    }
+    return range->high;
+}
+
+} // namespace
+
+std::span<const std::string_view> AqiIndexColumnNames() {
+    return IndexNames;
+}
+
+std::span<const std::string_view> AqiPrimaryColumnNames() {
+    return PrimaryNames;
+}
+
+std::int32_t ReadPublishedAqi(std::string_view text) {
+    const std::int32_t aqi = StrToInt(text);
+    if (aqi < 0 || aqi > ScaleTop) {
+        throw ConvertError("AQI " + std::to_string(aqi) + " lies outside 0-500");
+    }
+    return aqi;
+}
+
+std::vector<AqiBounds> AqiBoundsOf(AqiEdition edition, AqiReport report, std::int32_t aqi,
+                                   const std::vector<AqiInput>& primary) {
+    if (aqi > UnnamedUpTo && primary.empty()) {
+        throw ConvertError("an AQI above 50 names its primary pollutant");
+    }
+    if (aqi <= UnnamedUpTo && !primary.empty()) {
+        throw ConvertError("an AQI of 50 or less has no primary pollutant");
+    }
+    const auto inputs = AqiReportInputs(report);
+    std::vector<AqiBounds> bounds;
+    for (AqiInput input : inputs) {
+        const AqiPollutant p = AqiPollutantOf(input);
+        AqiBounds b{input, {}, false, {}};
+        const bool named = std::any_of(primary.begin(), primary.end(),
+                                       [&](AqiInput named) { return AqiPollutantOf(named) == p; });
+        const bool shared = std::count_if(inputs.begin(), inputs.end(), [&](AqiInput other) {
+                                return AqiPollutantOf(other) == p;
+                            }) > 1;
+        if (!named) {
+            b.high = HighestAt(edition, input, aqi > UnnamedUpTo ? aqi - 1 : aqi);
+        } else if (shared) {
+            b.high = HighestAt(edition, input, aqi);
+        } else if (const auto range = AqiConcentrationRange(edition, input, aqi)) {
+            b.low = range->low;
+            b.lowIncluded = range->lowIncluded;
+            if (!range->aboveTopToo) {
+                b.high = range->high;
+            }
+        } else if (AqiAboveTopOf(edition, input) != AqiAboveTop::BeyondScale) {
+            // Only a value above the row, assessed by another one, stands behind this AQI.
+            b.low = DecimalOfFraction(AqiBreakpoints(edition, input).back().concentration, 1);
+        } else {
+            throw ConvertError(AqiInputName(input) + " never reaches an IAQI of " +
+                               std::to_string(aqi));
+        }
+        bounds.push_back(std::move(b));
+    }
+    return bounds;
+}
+
+} // namespace halvent
