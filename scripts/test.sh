@@ -7,6 +7,10 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci
+# The web edition: built with emscripten, then driven in Debian's headless Chromium and held
+# against the native core and halvent-cli of the ci build.
+bash scripts/web.sh --no-serve
+(cd tests/web && npm ci --no-audit --no-fund && node --test)
 # A bounded fuzzing run, then the same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/fuzz.sh
 cmake --preset asan >/dev/null
