@@ -11,7 +11,12 @@ function(halvent_target_settings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra
         # The index arithmetic must run exactly in the order written: no contraction.
         -ffp-contract=off)
-    if(NOT HALVENT_SANITIZE AND NOT HALVENT_FUZZ)
+    if(EMSCRIPTEN)
+        # The core reports bad texts by exception; emscripten drops exceptions without this.
+        target_compile_options(${target} PRIVATE -fexceptions)
+        target_link_options(${target} PRIVATE -fexceptions)
+    endif()
+    if(NOT HALVENT_SANITIZE AND NOT HALVENT_FUZZ AND NOT EMSCRIPTEN)
         # The hardening Debian builds packages with (dpkg-buildflags): position-independent
         # executables, a read-only GOT bound at start, stack protection, and checked libc calls,
         # which need the optimiser. The sanitizer and fuzzing builds bring their own checks.

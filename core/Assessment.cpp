@@ -203,7 +203,7 @@ void RequestConcentrations(std::string_view so2, std::string_view no2, std::stri
 
 std::string ScrollPositionText(std::int32_t position, std::int32_t divisor,
                                std::string_view separator) {
-    return FloatToStr(static_cast<long double>(position) / divisor, separator);
+    return FloatToStr(Extended(position) / Extended(divisor), separator);
 }
 
 } // namespace halvent

@@ -17,10 +17,6 @@ const std::array<std::array<double, 6>, 4> ConcentrationLimits{{
 
 namespace {
 
-// Every intermediate is held in extended precision, in the order written; the x87 unit on
-// x86-64 gives exactly the 64-bit significand the results were defined with.
-using Extended = long double;
-
 const std::array<double, 6>& Row(Pollutant p) {
     return ConcentrationLimits[static_cast<std::size_t>(p)];
 }
@@ -88,8 +84,8 @@ std::int32_t ConcentrationToIndex(Pollutant p, double c) {
             const Extended v =
                 (Extended{c} - lowC) * (Extended{I[k]} - lowI) / (Extended{C[k]} - lowC) + lowI +
                 RoundingOffset;
-            // lrint rounds in the default mode: to nearest, ties to even.
-            r = static_cast<std::int32_t>(std::lrint(v));
+            // To nearest, ties to even, as lrint rounds in the default mode.
+            r = static_cast<std::int32_t>(v.RoundToInteger());
         }
     }
     if (c > C[5]) {
@@ -118,11 +114,10 @@ double IndexToConcentration(Pollutant p, std::int32_t i) {
     for (std::size_t k = 0; k < 6; ++k) {
         const double lowC = k == 0 ? 0.0 : C[k - 1];
         const double lowI = k == 0 ? 0.0 : I[k - 1];
-        const bool above = k == 0 ? i > 0 : static_cast<Extended>(i) > lowI;
-        if (above && !(static_cast<Extended>(i) > I[k])) {
-            r = static_cast<double>((Extended{C[k]} - lowC) * (static_cast<Extended>(i) - lowI) /
-                                        (Extended{I[k]} - lowI) +
-                                    lowC);
+        const bool above = k == 0 ? i > 0 : Extended(i) > lowI;
+        if (above && !(Extended(i) > I[k])) {
+            r = ((Extended{C[k]} - lowC) * (Extended(i) - lowI) / (Extended{I[k]} - lowI) + lowC)
+                    .ToDouble();
         }
     }
     if (i > 500) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Extended.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -43,8 +45,9 @@ extern const std::array<double, 6> IndexLimits;
 extern const std::array<std::array<double, 6>, 4> ConcentrationLimits; // indexed by Pollutant
 
 inline constexpr std::int32_t OverIndexMarker = 999;
-// The extended value nearest 0.499; a double literal here would shift which fractions round up.
-inline constexpr long double RoundingOffset = 0.499L;
+// The extended value nearest 0.499 (0x3FFD:FF7CED916872B021); a double here would shift which
+// fractions round up.
+inline const Extended RoundingOffset = Extended::FromBits({0x3FFD, 0xFF7CED916872B021});
 
 // Concentration in mg/m3 to sub-index, rounding any thousandth of a point upward.
 std::int32_t ConcentrationToIndex(Pollutant p, double c);

@@ -4,26 +4,28 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace halvent {
 
 namespace {
 
-using Extended = long double;
-
 // Non-negative doubles sort as their bit patterns do.
 std::uint64_t Bits(double c) {
-    return std::bit_cast<std::uint64_t>(c);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &c, sizeof bits);
+    return bits;
 }
 
 double FromBits(std::uint64_t bits) {
-    return std::bit_cast<double>(bits);
+    double c = 0;
+    std::memcpy(&c, &bits, sizeof c);
+    return c;
 }
 
 // The bit pattern of the smallest non-negative finite concentration whose index is at least
@@ -55,27 +57,7 @@ bool ReadsBackTo(const std::string& text, std::string_view separator, double val
     }
 }
 
-// `digits` (the first not zero) with the first standing for 10^exponent.
-struct Decimal {
-    std::string digits;
-    int exponent = 0;
-};
-
-// `value` (finite, not zero) rounded to `precision` significant digits.
-Decimal Rounded(double value, int precision) {
-    char buffer[800];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, precision - 1);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t e = text.find('e');
-    Decimal d;
-    d.digits += text[0];
-    if (e > 1) {
-        d.digits.append(text.substr(2, e - 2));
-    }
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), result.ptr, d.exponent);
-    return d;
-}
+using Decimal = DecimalDigits;
 
 // The first `count` digits of `d` rounded down (up = false) or up to the next value at that
 // length; rounding up may carry into one more digit.
@@ -150,25 +132,25 @@ std::string ExactText(double value, std::string_view separator) {
     // texts lie, so the slow reading back is tried only on texts that can pass it. Seventeen
     // digits always identify a double; fewer often do, and the reading through 80 bits may take
     // a text the nearer rounding would not, so both sides are tried.
-    const Decimal fine = Rounded(magnitude, 32);
+    const Decimal fine = RoundedDigits(magnitude, 32);
     const double below = std::nextafter(magnitude, 0.0);
     const double above = std::nextafter(magnitude, HUGE_VAL);
-    const long double gap =
-        std::isinf(above) ? Extended{magnitude} - below
-                          : std::max(Extended{above} - magnitude, Extended{magnitude} - below);
+    const Extended gap = std::isinf(above)
+                             ? Extended{magnitude} - below
+                             : std::max(Extended{above} - magnitude, Extended{magnitude} - below);
     std::uint64_t leadingDigits = 0;
     std::from_chars(fine.digits.data(), fine.digits.data() + 19, leadingDigits);
     // The gap in units of the first digit's place.
-    const Extended reach = gap / magnitude * (static_cast<Extended>(leadingDigits) / 1e18L) * 0.75L;
+    const Extended reach = gap / magnitude * (Extended(leadingDigits) / 1e18) * 0.75;
 
-    Extended spacing = 1; // of texts with `count` digits, in the same units
-    for (std::size_t count = 1; count <= 17; ++count, spacing /= 10) {
+    Extended spacing = 1.0; // of texts with `count` digits, in the same units
+    for (std::size_t count = 1; count <= 17; ++count, spacing /= 10.0) {
         std::uint64_t tail = 0;
         std::from_chars(fine.digits.data() + count, fine.digits.data() + count + 15, tail);
-        const Extended fraction = static_cast<Extended>(tail) / 1e15L;
-        const bool upFirst = fraction > 0.5L;
+        const Extended fraction = Extended(tail) / 1e15;
+        const bool upFirst = fraction > 0.5;
         for (bool up : {upFirst, !upFirst}) {
-            const Extended distance = (up ? 1 - fraction : fraction) * spacing;
+            const Extended distance = (up ? Extended(1.0) - fraction : fraction) * spacing;
             if (distance > reach) {
                 continue;
             }
@@ -181,7 +163,7 @@ std::string ExactText(double value, std::string_view separator) {
         }
     }
     // Not reached for any double known; the exact decimal expansion reads back in any case.
-    const Decimal exact = Rounded(value, 767);
+    const Decimal exact = RoundedDigits(value, 767);
     return DecimalText(negative, exact.digits, exact.exponent, separator);
 }
 

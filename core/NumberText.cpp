@@ -1,13 +1,12 @@
 #include "NumberText.h"
 
+#include "BigInt.h"
+#include "ExtendedRounding.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
+#include <bit>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -55,14 +54,23 @@ constexpr std::int64_t UnderflowMagnitude = -4952;
 // The most zeros a shifted text is padded with before it is written with an exponent.
 constexpr std::int64_t MaxShiftPadding = 20;
 
+// Exponents of up to this many digits are kept exactly; longer ones only matter as "huge".
+constexpr std::size_t MaxExponentDigits = 18;
+
 // A text of the real grammar taken apart; views into the text.
 struct RealParts {
     bool negative = false;
     std::string_view whole;    // digits before the separator
     bool point = false;        // the separator was typed
     std::string_view fraction; // digits after it
-    std::string_view exponent; // from the letter on ("e-12"), empty when none was typed
+    std::string_view letter;   // "e" or "E" as typed, empty when no exponent was typed
+    std::int64_t exponent = 0; // its value, exact unless hugeExponent
+    bool hugeExponent = false; // more than MaxExponentDigits digits, leading zeros aside
 };
+
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+    return digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+}
 
 std::size_t SkipDigits(std::string_view text, std::size_t pos) {
     while (pos < text.size() && IsDigit(text[pos])) {
@@ -92,12 +100,22 @@ std::optional<RealParts> SplitReal(std::string_view text, std::string_view separ
         return std::nullopt;
     }
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        const std::size_t letter = pos++;
+        parts.letter = text.substr(pos++, 1);
+        bool negativeExponent = false;
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            negativeExponent = text[pos] == '-';
             ++pos;
         }
-        pos = SkipDigits(text, pos);
-        parts.exponent = text.substr(letter, pos - letter);
+        end = SkipDigits(text, pos);
+        const std::string_view digits = WithoutLeadingZeros(text.substr(pos, end - pos));
+        pos = end;
+        parts.hugeExponent = digits.size() > MaxExponentDigits;
+        for (char c : digits.substr(0, MaxExponentDigits)) {
+            parts.exponent = parts.exponent * 10 + (c - '0');
+        }
+        if (negativeExponent) {
+            parts.exponent = -parts.exponent;
+        }
     }
     if (SkipBlanks(text, pos) != text.size()) {
         return std::nullopt;
@@ -126,10 +144,6 @@ struct Significand {
     }
 };
 
-std::string_view WithoutLeadingZeros(std::string_view digits) {
-    return digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
-}
-
 // Each trailing zero dropped raises `scale` by one.
 std::string_view WithoutTrailingZeros(std::string_view digits, std::int64_t& scale) {
     const std::size_t last = digits.find_last_not_of('0');
@@ -150,47 +164,184 @@ Significand SignificandOf(const RealParts& parts) {
     return digits;
 }
 
-// With a 64-bit significand an extended value holds any 19 digits (10^19 < 2^64) and every
-// power of ten up to 10^27 (5^27 < 2^64) exactly.
-constexpr bool ExactOperands = std::numeric_limits<long double>::digits == 64;
+// An extended value holds any 19 digits (10^19 < 2^64) and every power of ten up to 10^27
+// (5^27 < 2^64) exactly.
 constexpr std::size_t MaxExactDigits = 19;
 constexpr std::int64_t MaxExactPower = 27;
 
-constexpr std::array<long double, MaxExactPower + 1> PowersOfTen = [] {
-    std::array<long double, MaxExactPower + 1> powers{};
-    powers[0] = 1;
+const std::array<Extended, MaxExactPower + 1> PowersOfTen = [] {
+    std::array<Extended, MaxExactPower + 1> powers{};
+    powers[0] = Extended(std::int32_t{1});
     for (std::size_t k = 1; k < powers.size(); ++k) {
-        powers[k] = powers[k - 1] * 10;
+        powers[k] = powers[k - 1] * Extended(std::int32_t{10});
     }
     return powers;
 }();
 
+// Beyond this many significant digits the rest of a text only tells that something follows: a
+// value halfway between two extended values, the only kind whose reading needs every digit, has
+// fewer (at most 64 + 16446 bits after the point, about 11,520 significant digits).
+constexpr std::size_t MaxReadDigits = 12'000;
+
+// digits * 10^last read to the nearest extended value, ties to even; infinite beyond the range.
+ExtendedBits ReadExactly(bool negative, const Significand& digits, std::int64_t last) {
+    std::string_view whole = digits.whole;
+    std::string_view fraction = digits.fraction;
+    bool sticky = false;
+    if (digits.size() > MaxReadDigits) {
+        // Trailing zeros are gone, so what is cut off is not zero.
+        sticky = true;
+        last += static_cast<std::int64_t>(digits.size() - MaxReadDigits);
+        if (whole.size() >= MaxReadDigits) {
+            whole = whole.substr(0, MaxReadDigits);
+            fraction = {};
+        } else {
+            fraction = fraction.substr(0, MaxReadDigits - whole.size());
+        }
+    }
+    BigInt value = BigInt::FromDigits(whole, fraction);
+    if (last >= 0) {
+        // digits * 5^last * 2^last
+        value.MultiplyPowerOfFive(last);
+        bool rest = false;
+        const U128 top = value.TopBits(128, rest);
+        const std::int64_t dropped = std::max<std::int64_t>(value.BitLength() - 128, 0);
+        return RoundToFormat(ExtendedFormat, negative, last + dropped, top, sticky || rest);
+    }
+    // digits / (5^t * 2^t), with a quotient of 67 or 68 bits.
+    const std::int64_t t = -last;
+    BigInt divisor(1);
+    divisor.MultiplyPowerOfFive(t);
+    const std::int64_t shift = divisor.BitLength() - value.BitLength() + 67;
+    value.ShiftLeft(std::max<std::int64_t>(shift, 0));
+    divisor.ShiftLeft(std::max<std::int64_t>(-shift, 0));
+    bool inexact = false;
+    const U128 quotient = BigInt::Quotient(std::move(value), divisor, inexact);
+    return RoundToFormat(ExtendedFormat, negative, -shift - t, quotient, sticky || inexact);
+}
+
+// A finite, non-zero value as significand * 2^exponent, the significand's top bit set.
+void Decompose(Extended value, std::uint64_t& significand, std::int64_t& exponent) {
+    const ExtendedBits bits = value.Bits();
+    const int biased = bits.signExponent & 0x7FFF;
+    significand = bits.significand;
+    exponent = (biased == 0 ? 1 : biased) - ExtendedFormat.bias;
+    const int shift = std::countl_zero(significand);
+    significand <<= shift;
+    exponent -= shift;
+}
+
+std::uint64_t PowerOf(std::uint64_t base, int exponent) {
+    std::uint64_t power = 1;
+    for (int k = 0; k < exponent; ++k) {
+        power *= base;
+    }
+    return power;
+}
+
+// RoundedDigits in 128 bits where that suffices: up to 18 digits of a value whose scaling to
+// them multiplies by at most 10^27 and never divides. Nullopt elsewhere.
+std::optional<DecimalDigits> RoundedDigitsQuickly(std::uint64_t significand, std::int64_t exponent,
+                                                  int precision) {
+    const std::int64_t top = exponent + 63; // the value lies in [2^top, 2^(top + 1))
+    if (precision > 18 || top < -200 || top > 200) {
+        return std::nullopt;
+    }
+    // floor(top * log10(2)), possibly one too small; corrected below.
+    std::int64_t decimalExponent = (top * 78913) >> 18;
+    const std::uint64_t lowest = PowerOf(10, precision - 1);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::int64_t k =
+            precision - 1 - decimalExponent; // value * 10^k has `precision` digits
+        const std::int64_t shift = -(exponent + k);
+        if (k < 0 || k > 27 || shift <= 0 || shift >= 128) {
+            return std::nullopt;
+        }
+        const U128 scaled = U128::Product(significand, PowerOf(5, static_cast<int>(k)));
+        const U128 whole = scaled.ShiftRight(static_cast<int>(shift));
+        if (whole.hi != 0 || whole.lo >= lowest * 10) {
+            ++decimalExponent;
+            continue;
+        }
+        if (whole.lo < lowest) {
+            --decimalExponent;
+            continue;
+        }
+        const U128 rest = scaled - whole.ShiftLeft(static_cast<int>(shift));
+        const U128 half = U128{0, 1}.ShiftLeft(static_cast<int>(shift - 1));
+        std::uint64_t q = whole.lo;
+        if (half < rest || (rest == half && (q & 1) != 0)) {
+            ++q;
+        }
+        if (q == lowest * 10) {
+            q = lowest;
+            ++decimalExponent;
+        }
+        return DecimalDigits{std::to_string(q), static_cast<int>(decimalExponent)};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-long double StrToFloat(std::string_view text, std::string_view separator) {
+DecimalDigits RoundedDigits(Extended value, int precision) {
+    std::uint64_t significand = 0;
+    std::int64_t exponent = 0;
+    Decompose(value, significand, exponent);
+    if (auto quick = RoundedDigitsQuickly(significand, exponent, precision)) {
+        return *quick;
+    }
+    // Exactly: significand * 2^exponent as an integer times a power of ten.
+    BigInt exact(significand);
+    std::int64_t scale = 0;
+    if (exponent >= 0) {
+        exact.ShiftLeft(exponent);
+    } else {
+        exact.MultiplyPowerOfFive(-exponent);
+        scale = exponent;
+    }
+    std::string digits = exact.ToDigits();
+    DecimalDigits result{{},
+                         static_cast<int>(static_cast<std::int64_t>(digits.size()) - 1 + scale)};
+    const auto count = static_cast<std::size_t>(precision);
+    if (digits.size() <= count) {
+        digits.append(count - digits.size(), '0');
+        result.digits = std::move(digits);
+        return result;
+    }
+    const char next = digits[count];
+    const bool beyond = digits.find_first_not_of('0', count + 1) != std::string::npos;
+    const bool up = next > '5' || (next == '5' && (beyond || (digits[count - 1] - '0') % 2 != 0));
+    digits.resize(count);
+    if (up) {
+        std::size_t k = count;
+        while (k > 0 && digits[k - 1] == '9') {
+            digits[--k] = '0';
+        }
+        if (k == 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++result.exponent;
+        } else {
+            ++digits[k - 1];
+        }
+    }
+    result.digits = std::move(digits);
+    return result;
+}
+
+Extended StrToFloat(std::string_view text, std::string_view separator) {
     const std::optional<RealParts> parts = SplitReal(text, separator);
     if (!parts) {
         FailFloat(text);
     }
     const bool negative = parts->negative;
     const Significand digits = SignificandOf(*parts);
+    const std::int64_t exponent = parts->hugeExponent
+                                      ? (parts->exponent < 0 ? -ExponentCap : ExponentCap)
+                                      : std::clamp(parts->exponent, -ExponentCap, ExponentCap);
 
-    std::int64_t exponent = 0;
-    if (!parts->exponent.empty()) {
-        std::string_view rest = parts->exponent.substr(1);
-        const bool negativeExponent = rest.starts_with('-');
-        if (rest.starts_with('+') || rest.starts_with('-')) {
-            rest.remove_prefix(1);
-        }
-        for (char c : rest) {
-            exponent = std::min(exponent * 10 + (c - '0'), ExponentCap);
-        }
-        if (negativeExponent) {
-            exponent = -exponent;
-        }
-    }
-
-    const long double zero = negative ? -0.0L : 0.0L;
+    const Extended zero = negative ? -0.0 : 0.0;
     if (digits.size() == 0) {
         return zero;
     }
@@ -205,38 +356,25 @@ long double StrToFloat(std::string_view text, std::string_view separator) {
         return zero;
     }
 
-    long double value = 0;
-    if (ExactOperands && digits.size() <= MaxExactDigits && last >= -MaxExactPower &&
-        last <= MaxExactPower) {
+    if (digits.size() <= MaxExactDigits && last >= -MaxExactPower && last <= MaxExactPower) {
         // Both operands are exact, so the one rounding of the product or quotient is the
         // correctly rounded reading (ties to even).
-        const auto digitValue = static_cast<long double>(digits.Value());
-        value = last >= 0 ? digitValue * PowersOfTen[static_cast<std::size_t>(last)]
-                          : digitValue / PowersOfTen[static_cast<std::size_t>(-last)];
-    } else {
-        // Plain digits and an exponent: no decimal point, so no locale can change how it reads.
-        std::string canonical;
-        canonical.append(digits.whole).append(digits.fraction).append(1, 'e');
-        canonical += std::to_string(last);
-        const auto [end, ec] =
-            std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-        if (ec == std::errc::result_out_of_range) {
-            if (magnitude > 0) {
-                FailFloat(text);
-            }
-            // Subnormal results: from_chars refuses them, strtold rounds them correctly.
-            errno = 0;
-            value = std::strtold(canonical.c_str(), nullptr);
-        } else if (ec != std::errc{} || end != canonical.data() + canonical.size()) {
-            FailFloat(text);
-        }
+        const Extended digitValue(digits.Value());
+        const Extended value = last >= 0
+                                   ? digitValue * PowersOfTen[static_cast<std::size_t>(last)]
+                                   : digitValue / PowersOfTen[static_cast<std::size_t>(-last)];
+        return negative ? -value : value;
     }
-    return negative ? -value : value;
+    const Extended value = Extended::FromBits(ReadExactly(negative, digits, last));
+    if (value.IsInf()) {
+        FailFloat(text);
+    }
+    return value;
 }
 
-double NarrowToDouble(long double value) {
-    const double narrowed = static_cast<double>(value);
-    if (std::isinf(narrowed) && !std::isinf(value)) {
+double NarrowToDouble(Extended value) {
+    const double narrowed = value.ToDouble();
+    if (narrowed - narrowed != 0 && value.IsFinite()) {
         throw ConvertError("Floating point overflow");
     }
     return narrowed;
@@ -287,29 +425,18 @@ std::int32_t StrToInt(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::string FloatToStr(long double value, std::string_view separator) {
-    if (std::isnan(value)) {
+std::string FloatToStr(Extended value, std::string_view separator) {
+    if (value.IsNan()) {
         return "NAN";
     }
-    if (std::isinf(value)) {
-        return value < 0 ? "-INF" : "INF";
+    if (value.IsInf()) {
+        return value.SignBit() ? "-INF" : "INF";
     }
-    if (value == 0) {
+    if (value == 0.0) {
         return "0";
     }
-
-    // Exactly rounded to 15 significant digits: d.dddddddddddddde±x.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 14);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t e = scientific.find('e');
-    std::string digits;
-    digits += scientific[0];
-    digits += scientific.substr(2, e - 2);
-    int exponent = 0;
-    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), result.ptr, exponent);
-    return DecimalText(value < 0, digits, exponent, separator);
+    const DecimalDigits d = RoundedDigits(value, 15);
+    return DecimalText(value.SignBit(), d.digits, d.exponent, separator);
 }
 
 std::string DecimalText(bool negative, std::string_view digits, int exponent,
@@ -361,22 +488,13 @@ std::string ShiftDecimalPoint(std::string_view text, int places, std::string_vie
         return shifted.append(letter).append(std::to_string(exponent));
     };
 
-    if (!parts->exponent.empty()) {
-        std::string_view digits = parts->exponent.substr(1);
-        const bool negativeExponent = digits.starts_with('-');
-        if (digits.starts_with('+') || digits.starts_with('-')) {
-            digits.remove_prefix(1);
-        }
-        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    if (!parts->letter.empty()) {
         // Beyond 18 digits the value read is zero whatever the shift (larger ones overflow and
         // were rejected above), and so is the value meant.
-        if (digits.size() > 18) {
+        if (parts->hugeExponent) {
             return std::string(text);
         }
-        std::int64_t exponent = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
-        return withExponent((negativeExponent ? -exponent : exponent) + places,
-                            parts->exponent.substr(0, 1));
+        return withExponent(parts->exponent + places, parts->letter);
     }
 
     // Move the point inside the digits, padding with zeros; a long run of zeros is written as an
@@ -396,7 +514,7 @@ std::string ShiftDecimalPoint(std::string_view text, int places, std::string_vie
     const std::size_t split = static_cast<std::size_t>(std::max<std::int64_t>(point, 0));
     std::string_view integer = std::string_view(digits).substr(0, split);
     std::string_view decimals = std::string_view(digits).substr(split);
-    integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size()));
+    integer = WithoutLeadingZeros(integer);
     decimals.remove_suffix(decimals.size() -
                            std::min(decimals.find_last_not_of('0') + 1, decimals.size()));
     if (integer.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Extended.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -43,16 +45,27 @@ private:
 
 // Reads the real grammar to the nearest 80-bit value.
 // Throws ConvertError "'<text>' is not a valid floating point value".
-long double StrToFloat(std::string_view text, std::string_view separator);
+Extended StrToFloat(std::string_view text, std::string_view separator);
 
 // Rounds to double; a finite value beyond the double range throws "Floating point overflow".
-double NarrowToDouble(long double value);
+double NarrowToDouble(Extended value);
 
 // Reads the integer grammar. Throws ConvertError "'<text>' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
 
 // 15 significant digits, general format: positional for exponents -4..15, else d.dddE[-]x.
-std::string FloatToStr(long double value, std::string_view separator);
+std::string FloatToStr(Extended value, std::string_view separator);
+
+// Significant decimal digits (the first not zero) whose first digit stands for 10^exponent.
+struct DecimalDigits {
+    std::string digits;
+    int exponent = 0;
+};
+
+// `value` (finite, not zero; its sign is ignored) rounded to exactly `precision` significant
+// digits, to nearest with ties to even, computed exactly: the one place that writes binary values
+// as decimal digits.
+DecimalDigits RoundedDigits(Extended value, int precision);
 
 // Significant digits (at least one, the first not zero) whose first digit stands for
 // 10^exponent, laid out as FloatToStr lays them out; trailing zeros are dropped.

@@ -30,6 +30,11 @@ bool SameValue(long double a, long double b) {
     return a == b && std::signbit(a) == std::signbit(b);
 }
 
+// The core's reading as the hardware's long double: the same 80-bit format, bit for bit.
+long double Read(std::string_view text, std::string_view separator) {
+    return static_cast<long double>(StrToFloat(text, separator));
+}
+
 // FloatToStr keeps 15 significant digits, fewer than a double holds, so a formatted value need
 // not read back to itself. What does hold, and is checked here: the formatted text, read back
 // and narrowed, formats to the same text again. The one exception is the top of the double
@@ -40,7 +45,7 @@ void CheckFormattedDoubleReadsBack(double value, std::string_view separator,
     const std::string text = FloatToStr(value, separator);
     long double back = 0;
     try {
-        back = StrToFloat(text, separator);
+        back = Read(text, separator);
     } catch (const ConvertError&) {
         Fail("a formatted double does not read back", input);
     }
@@ -82,7 +87,7 @@ void CheckShift(std::string_view input, const std::string& separator, int places
     }
     const std::optional<long double> expected = ReadReal(*scaled);
     try {
-        const long double value = StrToFloat(shifted, separator);
+        const long double value = Read(shifted, separator);
         Expect(expected && SameValue(value, *expected),
                "a shifted text does not read to the scaled value", input);
     } catch (const ConvertError&) {
@@ -110,7 +115,7 @@ void CheckSeparator(std::string_view input, char separatorChar) {
     };
     long double value = 0;
     try {
-        value = StrToFloat(input, separator);
+        value = Read(input, separator);
     } catch (const ConvertError& e) {
         Expect(e.message() == FloatMessage(input), "wrong message for a rejected real", input);
         // Either the grammar rejects it too, or the value is beyond the extended range.

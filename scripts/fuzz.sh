@@ -15,10 +15,11 @@ trap 'rm -rf "$work"' EXIT
 findings=build/fuzz/findings
 mkdir -p "$findings"
 
-for target in fuzz_strtofloat fuzz_strtoint fuzz_requests fuzz_csv; do
+for target in fuzz_strtofloat fuzz_strtoint fuzz_requests fuzz_csv fuzz_extended; do
     cp -r "fuzz/corpus/$target" "$work/$target"
     max_len=256
     [[ "$target" == fuzz_csv ]] && max_len=2048 # whole files, not single numbers
+    [[ "$target" == fuzz_extended ]] && max_len=36 # two 80-bit operands, a double, an int64
     echo "Fuzzing $target for $seconds s"
     if ! "build/fuzz/fuzz/$target" -seed=1 -max_len="$max_len" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$findings/$target-" "$work/$target" \

@@ -76,10 +76,10 @@ TEST(StrToFloat, RoundsCorrectlyToExtended) {
         StrToFloat("1.00000000000000000005421010862427522170037264004349708557128906251", "."),
         1.0L + LDBL_EPSILON);
     EXPECT_EQ(StrToFloat("0.1", "."), 0.1L);
-    EXPECT_NE(static_cast<double>(StrToFloat("0.1", ".")) - 0.1L, 0.0L);
+    EXPECT_NE(StrToFloat("0.1", ".").ToDouble() - 0.1L, 0.0L);
     // Subnormal extended values are kept, not flushed.
     EXPECT_GT(StrToFloat("1e-4940", "."), 0.0L);
-    EXPECT_TRUE(std::signbit(StrToFloat("-0", ".")));
+    EXPECT_TRUE(StrToFloat("-0", ".").SignBit());
 }
 
 std::string WithExponent(const std::string& digits, int exponent) {
@@ -132,9 +132,9 @@ TEST(StrToFloat, ReadsRandomTextsAsTheStandardLibrary) {
 
         const long double magnitude = LibraryReading(digits, exponent);
         const long double expected = negative ? -magnitude : magnitude;
-        const long double value = StrToFloat(text, separator);
+        const Extended value = StrToFloat(text, separator);
         ASSERT_EQ(value, expected) << text;
-        ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+        ASSERT_EQ(value.SignBit(), std::signbit(expected)) << text;
     }
 }
 
@@ -358,7 +358,7 @@ TEST(NumberTexts, IgnoreTheCLibraryLocale) {
     EXPECT_EQ(FloatToStr(StrToFloat("0.5", "."), "."), "0.5");
     EXPECT_EQ(StrToFloat("1e-4940", "."), [] {
         std::setlocale(LC_NUMERIC, "C");
-        const long double v = StrToFloat("1e-4940", ".");
+        const Extended v = StrToFloat("1e-4940", ".");
         std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
         return v;
     }());
@@ -456,10 +456,10 @@ TEST(ShiftDecimalPoint, ReadsToTheScaledValueOverRandomTexts) {
         scaled.append(whole).append(fraction).append("e").append(
             std::to_string(exponent - static_cast<int>(fraction.size()) + places));
         const std::string shifted = ShiftDecimalPoint(text, places, separator);
-        const long double expected = StrToFloat(scaled, separator);
-        const long double value = StrToFloat(shifted, separator);
+        const Extended expected = StrToFloat(scaled, separator);
+        const Extended value = StrToFloat(shifted, separator);
         ASSERT_EQ(value, expected) << text << " by " << places << " gave " << shifted;
-        ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+        ASSERT_EQ(value.SignBit(), expected.SignBit()) << text;
     }
 }
 
