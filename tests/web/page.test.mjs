@@ -173,13 +173,13 @@ describe('in a Chinese browser', () => {
         await page.getByRole('tab', { name: '浓度->污染指数' }).click();
         for (const [texts, row, index] of cases) {
             await fillEdits(page, ['SO2 浓度', 'NO2 浓度', 'TSP 浓度'], texts);
-            await page.getByRole('button', { name: '计算结果' }).first().click();
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
             const dialog = page.getByRole('dialog', { name: '计算结果' });
             assert.equal(await dialog.locator(`[id="Form2.Label${9 + row}"]`).textContent(), index);
             await dialog.getByRole('button', { name: '确定' }).click();
         }
         await fillEdits(page, ['SO2 浓度', 'NO2 浓度', 'TSP 浓度'], ['0.1', 'abc', '0.1']);
-        await page.getByRole('button', { name: '计算结果' }).first().click();
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
         const box = page.getByRole('alertdialog', { name: 'Halvent' });
         assert.equal(await box.locator('#ErrorText').textContent(), "'abc' is not a valid floating point value.");
         await box.getByRole('button', { name: '确定' }).press('Enter');
@@ -238,7 +238,7 @@ describe('in a Chinese browser', () => {
         await page.getByRole('tab', { name: '浓度->污染指数' }).click();
         await fillEdits(page, ['SO2 浓度', 'NO2 浓度', 'TSP 浓度'], ['0.12', '0.12', '0.3']);
         const [answer] = oracle([['assess', '.', '0.12', '0.12', '0.3']]);
-        await page.getByRole('button', { name: '计算结果' }).first().click();
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
         const dialog = page.getByRole('dialog', { name: '计算结果' });
         await dialog.getByRole('button', { name: '复制' }).click();
         const f = answer.fields;
@@ -251,7 +251,7 @@ describe('in a Chinese browser', () => {
         await page.getByRole('tab', { name: '污染指数->浓度' }).click();
         await fillEdits(page, ['SO2 污染指数', 'NO2 污染指数', 'TSP 污染指数'], ['50', '51', '75']);
         const [back] = oracle([['request', '.', '50', '51', '75']]);
-        await page.getByRole('button', { name: '计算结果' }).nth(1).click();
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
         await page.getByRole('dialog', { name: '计算结果' }).press('Control+c');
         const g = back.fields;
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), ['\t污染指数\t浓度( mg/m3)',
@@ -308,12 +308,13 @@ describe('in a Chinese browser', () => {
         await mail.click({ button: 'right' });
         assert.equal(await colour(mail), 'rgb(0, 64, 0)');
         assert.equal(await colour(web), 'rgb(0, 0, 255)');
+        // Escape closes the box as the desktop's dialogs close on it.
         await page.keyboard.press('Escape');
-        await about.getByRole('button', { name: '确定' }).click().catch(() => {});
+        await about.waitFor({ state: 'hidden' });
         await menu('关于');
         assert.equal(await colour(mail), 'rgb(0, 0, 255)');
         // The licences: each linked file is in the site.
-        await about.getByText('许可').click();
+        await about.getByText('许可', { exact: true }).click();
         const links = await about.locator('.licences a').evaluateAll((as) => as.map((a) => a.href));
         assert.ok(links.length >= 7);
         for (const link of links) {
@@ -454,7 +455,7 @@ describe('offline', () => {
             await page.reload();
             await page.locator('html[data-ready=true]').waitFor();
             await fillEdits(page, ['SO2 浓度', 'NO2 浓度', 'TSP 浓度'], ['0.15', '0.12', '0.3']);
-            await page.getByRole('button', { name: '计算结果' }).first().click();
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
             const [answer] = oracle([['assess', '.', '0.15', '0.12', '0.3']]);
             assert.equal(await page.locator('[id="Form2.Label12"]').textContent(), answer.Label12);
             await page.getByRole('dialog', { name: '计算结果' }).getByRole('button', { name: '确定' }).click();
@@ -471,7 +472,8 @@ describe('offline', () => {
             try {
                 await page.reload();
                 await page.locator('#Notice', { hasText: '新版本' }).waitFor();
-                assert.deepEqual(await page.evaluate(() => caches.keys()), ['halvent-next']);
+                // The page hears of the new worker as it starts; the old cache goes once it is active.
+                await page.waitForFunction(async () => (await caches.keys()).join() === 'halvent-next');
             } finally {
                 again.server.closeAllConnections();
                 again.server.close();

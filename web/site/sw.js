@@ -18,7 +18,7 @@ self.addEventListener('fetch', (event) => {
     if (event.request.method !== 'GET') {
         return;
     }
-    event.respondWith(caches.open(Version)
-        .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    // Matched by name: opening the cache here would make it again after a newer worker dropped it.
+    event.respondWith(caches.match(event.request, { ignoreSearch: true, cacheName: Version })
         .then((cached) => cached || fetch(event.request)));
 });
