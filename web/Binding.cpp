@@ -6,11 +6,10 @@
 #include "Csv.h"
 #include "NumberText.h"
 
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
-
 #include <array>
 #include <cstdint>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
 #include <exception>
 #include <memory>
 #include <string>
@@ -51,8 +50,8 @@ halvent::ConcentrationReport& Form3() {
 
 template <typename Report> val TextsAndResults(const Report& fields) {
     val texts = val::array();
-    for (const std::string* text : {&fields.Label6, &fields.Label7, &fields.Label8,
-                                    &fields.Label9, &fields.Label10, &fields.Label11}) {
+    for (const std::string* text : {&fields.Label6, &fields.Label7, &fields.Label8, &fields.Label9,
+                                    &fields.Label10, &fields.Label11}) {
         texts.call<void>("push", *text);
     }
     return texts;
@@ -107,8 +106,7 @@ std::string Trimmed(const std::string& text) {
 
 // A result as the desktop's "复制" puts it on the clipboard: the two column headers, a line per
 // pollutant with its cells apart by tabs, then each further field that is not empty.
-std::string CopyText(const std::string& header1, const std::string& header2, val texts,
-                     val more) {
+std::string CopyText(const std::string& header1, const std::string& header2, val texts, val more) {
     const auto cells = emscripten::vecFromJSArray<std::string>(texts);
     const auto lines = emscripten::vecFromJSArray<std::string>(more);
     std::string text = '\t' + Trimmed(header1) + '\t' + Trimmed(header2);
@@ -170,9 +168,8 @@ public:
 
     // Reads `size` bytes at `address` in the module's memory; false once the run has ended.
     bool Feed(std::uintptr_t address, std::size_t size) {
-        return Guarded([&] {
-            reader_->Feed(std::string_view(reinterpret_cast<const char*>(address), size));
-        });
+        return Guarded(
+            [&] { reader_->Feed(std::string_view(reinterpret_cast<const char*>(address), size)); });
     }
 
     bool Finish() {
@@ -189,9 +186,8 @@ public:
     // The output written so far, as bytes; each call hands over what is new.
     val TakeOutput() {
         taken_ = sink_.Take();
-        return val(emscripten::typed_memory_view(taken_.size(),
-                                                 reinterpret_cast<const std::uint8_t*>(
-                                                     taken_.data())));
+        return val(emscripten::typed_memory_view(
+            taken_.size(), reinterpret_cast<const std::uint8_t*>(taken_.data())));
     }
 
     val TakeErrors() {

@@ -77,6 +77,8 @@ def main(root, wasm_dir, libcsv_dir, font, out):
         page = fill(f.read(), {
             **{f"glossary{i}": html.escape(t) for i, t in enumerate(texts["glossary"])},
             "table": table_html(texts["table"]),
+            # A fixed table layout keeps the columns' widths only in a table as wide as they are.
+            "gridWidth": str(sum(ColumnWidths)),
             "shownWebAddress": html.escape(texts["shownWebAddress"]),
             "openedWebAddress": html.escape(texts["openedWebAddress"]),
             "mailAddress": html.escape(texts["mailAddress"]),

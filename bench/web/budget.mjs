@@ -2,7 +2,8 @@
 // first frame in headless Chromium from a local server, over fresh browser contexts.
 //   node bench/web/budget.mjs [--rounds N] [SITE_DIR]
 // Needs playwright-core (npm ci in tests/web) and a built site (bash scripts/web.sh --no-serve).
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -55,39 +56,56 @@ console.log('whole site'.padEnd(40), kb(raw).padStart(10), kb(gzip).padStart(10)
 console.log(`budget ${kb(BudgetBytes)} compressed: gzip ${gzip <= BudgetBytes ? 'within' : 'OVER'}, ` +
     `brotli ${brotli <= BudgetBytes ? 'within' : 'OVER'}`);
 
-const { server, url } = await serve(site);
+// Beside the site, a page of one line from the same server: what the browser costs by itself
+// on this machine, as the desktop benchmark sets Halvent beside a one-label program.
+const bare = mkdtempSync(path.join(tmpdir(), 'halvent-bare-'));
+writeFileSync(path.join(bare, 'index.html'),
+    '<!doctype html><meta charset="utf-8"><title>Halvent</title><p>Halvent</p>');
+const servers = [await serve(site), await serve(bare)];
 const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium', headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
-const frames = [];
+const frames = [[], []];
 const ready = [];
 try {
     for (let i = 0; i < rounds + 1; ++i) {
-        // A fresh context each round: empty cache, no service worker, a first visit.
-        const context = await browser.newContext({ locale: 'zh-CN', serviceWorkers: 'block' });
-        const page = await context.newPage();
-        await page.goto(url);
-        await page.locator('html[data-ready=true]').waitFor();
-        const [paint, interactive] = await page.evaluate(() => {
-            const entry = performance.getEntriesByName('first-paint')[0]
-                || performance.getEntriesByName('first-contentful-paint')[0];
-            return [entry ? entry.startTime : NaN, performance.now()];
-        });
-        await context.close();
-        if (i > 0) { // the first round warms the browser process
-            frames.push(paint);
-            ready.push(interactive);
+        for (const [which, { url }] of servers.entries()) {
+            // A fresh context each visit: empty cache, no service worker, a first visit.
+            const context = await browser.newContext({ locale: 'zh-CN', serviceWorkers: 'block' });
+            const page = await context.newPage();
+            await page.goto(url);
+            if (which === 0) {
+                await page.locator('html[data-ready=true]').waitFor();
+            }
+            const [paint, interactive] = await page.evaluate(() => {
+                const entry = performance.getEntriesByName('first-paint')[0]
+                    || performance.getEntriesByName('first-contentful-paint')[0];
+                return [entry ? entry.startTime : NaN, performance.now()];
+            });
+            await context.close();
+            if (i > 0) { // the first round warms the browser process
+                frames[which].push(paint);
+                if (which === 0) {
+                    ready.push(interactive);
+                }
+            }
         }
     }
 } finally {
     await browser.close();
-    server.close();
+    for (const { server } of servers) {
+        server.close();
+    }
+    rmSync(bare, { recursive: true, force: true });
 }
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (v) => `${v.toFixed(1)} ms`;
-console.log(`first frame over ${rounds} fresh visits: median ${ms(median(frames))}, ` +
-    `min ${ms(Math.min(...frames))}, max ${ms(Math.max(...frames))} ` +
-    `(budget ${FirstFrameMs} ms: ${median(frames) < FirstFrameMs ? 'within' : 'OVER'})`);
-console.log(`core loaded and page usable (after the check): median ${ms(median(ready))}`);
+const spread = (values) => `median ${ms(median(values))}, min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}`;
+console.log(`first frame over ${rounds} fresh visits (navigation start to first paint):`);
+console.log(`  Halvent          ${spread(frames[0])} ` +
+    `(budget ${FirstFrameMs} ms: ${median(frames[0]) < FirstFrameMs ? 'within' : 'OVER'})`);
+console.log(`  one-line page    ${spread(frames[1])}`);
+console.log(`Halvent's core loaded and the page usable: ${spread(ready)}`);
+console.log('On a busy machine these times move a lot between runs: run it more than once.');

@@ -6,9 +6,8 @@
 #include "Conventions.h"
 #include "NumberText.h"
 
-#include <nlohmann/json.hpp>
-
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 int main() {
@@ -23,7 +22,7 @@ int main() {
             if (kind == "assess") {
                 halvent::IndexReport fields;
                 halvent::AssessIndex(a, b, c, separator, fields);
-                answer["fields"] = {fields.Label6, fields.Label7, fields.Label8,
+                answer["fields"] = {fields.Label6, fields.Label7,  fields.Label8,
                                     fields.Label9, fields.Label10, fields.Label11};
                 answer["Label12"] = fields.Label12;
                 answer["Label13"] = fields.Label13;
@@ -35,7 +34,7 @@ int main() {
             } else {
                 halvent::ConcentrationReport fields;
                 halvent::RequestConcentrations(a, b, c, separator, fields);
-                answer["fields"] = {fields.Label6, fields.Label7, fields.Label8,
+                answer["fields"] = {fields.Label6, fields.Label7,  fields.Label8,
                                     fields.Label9, fields.Label10, fields.Label11};
             }
         } catch (const halvent::ConvertError& error) {
