@@ -79,11 +79,17 @@ try {
             if (which === 0) {
                 await page.locator('html[data-ready=true]').waitFor();
             }
-            const [paint, interactive] = await page.evaluate(() => {
-                const entry = performance.getEntriesByName('first-paint')[0]
-                    || performance.getEntriesByName('first-contentful-paint')[0];
-                return [entry ? entry.startTime : NaN, performance.now()];
-            });
+            const interactive = await page.evaluate(() => performance.now());
+            // The paint entry is there once the frame has been drawn, which may follow the load.
+            const paint = await page.evaluate(() => new Promise((resolve) => {
+                new PerformanceObserver((list, observer) => {
+                    const entry = list.getEntriesByName('first-paint')[0];
+                    if (entry) {
+                        observer.disconnect();
+                        resolve(entry.startTime);
+                    }
+                }).observe({ type: 'paint', buffered: true });
+            }));
             await context.close();
             if (i > 0) { // the first round warms the browser process
                 frames[which].push(paint);

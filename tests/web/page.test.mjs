@@ -130,6 +130,16 @@ async function checkCases(page, kind, cases, separator) {
 let server;
 let url;
 
+// A browser and its page for the tests of the current suite, opened before them, closed after.
+function withPage(locale, use) {
+    let browser;
+    before(async () => {
+        browser = await launch(locale);
+        use(browser, await openPage(browser.context, url));
+    });
+    after(() => browser.close());
+}
+
 before(async () => {
     ({ server, url } = await serve(site));
 });
@@ -139,11 +149,9 @@ after(() => server.close());
 describe('in a Chinese browser', () => {
     let browser;
     let page;
-    before(async () => {
-        browser = await launch('zh-CN');
-        page = await openPage(browser.context, url);
+    withPage('zh-CN', (b, p) => {
+        [browser, page] = [b, p];
     });
-    after(() => browser.close());
 
     test('the boxes start as the scroll bars at their minimum write them', async () => {
         const expected = [['SO2 浓度', '0.001'], ['NO2 浓度', '0.001'], ['TSP 浓度', '0.001']];
@@ -336,13 +344,10 @@ describe('in a Chinese browser', () => {
 });
 
 describe('in a German browser', () => {
-    let browser;
     let page;
-    before(async () => {
-        browser = await launch('de-DE');
-        page = await openPage(browser.context, url);
+    withPage('de-DE', (_, p) => {
+        page = p;
     });
-    after(() => browser.close());
 
     test('numbers are read and written with the comma', async () => {
         assert.equal(await page.getByRole('textbox', { name: 'SO2 浓度', exact: true }).inputValue(), '0,001');
@@ -389,13 +394,10 @@ async function setOptions(page, set) {
 }
 
 describe('the file panel', () => {
-    let browser;
     let page;
-    before(async () => {
-        browser = await launch('zh-CN');
-        page = await openPage(browser.context, url);
+    withPage('zh-CN', (_, p) => {
+        page = p;
     });
-    after(() => browser.close());
 
     for (const c of FileCases) {
         test(`${c.name}: the output and the messages of halvent-cli`, async () => {
