@@ -66,6 +66,8 @@ const ConcentrationCases = [
     ['-.5', '0.2', '0.001'], [' 0.5 ', '0.001', '0.001'], ['1.5e-1', '+.12', '0.3E0'],
     ['0.1', 'abc', '0.1'], ['1e400', '0.1', '0.1'], ['', '0.1', '0.1'], ['0.1', '0.1', '$10'],
     ['0.1', '0.1', '0,1'], ['1e5000', '0.1', '0.1'],
+    // 51 with SO2 primary, then 30 with none: every band field is written again.
+    ['0.051', '0.001', '0.001'], ['0.03', '0.001', '0.001'],
 ];
 const IndexCases = [
     ['-5', '0', '1'], ['50', '51', '75'], ['101', '150', '301'], ['499', '500', '501'],
@@ -421,6 +423,23 @@ describe('the file panel', () => {
             assert.ok(bytes.equals(run.stdout), `${c.name}: output differs from halvent-cli's`);
         });
     }
+
+    test('a dropped file is taken as a chosen one', async () => {
+        const bytes = [...readFileSync(path.join(fixtures, 'daily.csv'))];
+        await page.locator('#Drop').evaluate((drop, content) => {
+            const data = new DataTransfer();
+            data.items.add(new File([new Uint8Array(content)], 'dropped.csv', { type: 'text/csv' }));
+            drop.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+        }, bytes);
+        assert.equal(await page.locator('#FileName').textContent(), 'dropped.csv');
+        await setOptions(page, {});
+        await page.getByRole('button', { name: '转换' }).click();
+        const link = page.getByRole('link', { name: /下载结果/ });
+        const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+        assert.equal(download.suggestedFilename(), 'dropped-halvent.csv');
+        const run = spawnSync(cli, ['assess', '--input', 'daily.csv'], { cwd: fixtures });
+        assert.ok(readFileSync(await download.path()).equals(run.stdout));
+    });
 
     test('a large file shows its progress and can be cancelled', async () => {
         const rows = ['date,so2,no2,tsp'];
