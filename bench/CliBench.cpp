@@ -4,7 +4,9 @@
 //   ./cli_bench [--rows N ...] [--cli path/to/halvent-cli] [--folder DIR]
 //
 // The bare pass reads the file, splits it, converts every number with std::from_chars and writes
-// the numbers back: the least any program doing this job must do.
+// the numbers back: the least any program doing this job must do. The floor is leaner still:
+// it reads lines, splits them, converts with from_chars and writes each line as read with one
+// field more, the shared yardstick for a batch run (halvent-cli's goal: within 2x of it).
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,14 +30,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Daily rows: a day, three concentrations in mg/m3 and the three sub-indices of a report.
+// Daily rows: a day, three concentrations in mg/m3 (a tenth of the TSP values above the table)
+// and the three sub-indices of a report.
 void Generate(const std::string& path, long rows) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         std::perror(path.c_str());
         std::exit(2);
     }
-    std::fputs("day,so2,no2,tsp,so2_index,no2_index,tsp_index\n", f);
+    // The index columns named so that assess does not take the file for its own output.
+    std::fputs("day,so2,no2,tsp,so2 index,no2 index,tsp index\n", f);
     std::uint64_t state = 88172645463325252ull;
     const auto next = [&state](std::uint64_t range) {
         state ^= state << 13;
@@ -45,7 +50,7 @@ void Generate(const std::string& path, long rows) {
     for (long i = 0; i < rows; ++i) {
         std::fprintf(
             f, "%ld,%d.%03d,%d.%03d,%d.%03d,%d,%d,%d\n", i + 1, 0, static_cast<int>(next(400)), 0,
-            static_cast<int>(next(300)), static_cast<int>(next(2)), static_cast<int>(next(1000)),
+            static_cast<int>(next(300)), static_cast<int>(next(10) == 0), static_cast<int>(next(1000)),
             static_cast<int>(next(501)), static_cast<int>(next(501)), static_cast<int>(next(501)));
     }
     std::fclose(f);
@@ -112,6 +117,44 @@ int BarePass(const char* input, const char* output) {
     return sum < 0 ? 1 : 0;
 }
 
+// Lines through getline, split at commas, every field read with from_chars, the line written
+// back with their sum as one more field.
+int Floor(const char* input, const char* output) {
+    std::FILE* in = std::fopen(input, "rb");
+    std::FILE* out = std::fopen(output, "wb");
+    if (in == nullptr || out == nullptr) {
+        return 2;
+    }
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    double sum = 0;
+    for (ssize_t n; (n = ::getline(&line, &capacity, in)) > 0;) {
+        std::string_view s(line, static_cast<std::size_t>(n));
+        if (!s.empty() && s.back() == '\n') {
+            s.remove_suffix(1);
+        }
+        double total = 0;
+        for (std::size_t a = 0; a <= s.size();) {
+            const std::size_t b = std::min(s.find(',', a), s.size());
+            double value = 0;
+            std::from_chars(s.data() + a, s.data() + b, value);
+            total += value;
+            a = b + 1;
+        }
+        sum += total;
+        char number[32];
+        const auto end =
+            std::to_chars(number, number + sizeof number, static_cast<long long>(total));
+        std::fwrite(s.data(), 1, s.size(), out);
+        std::fputc(',', out);
+        std::fwrite(number, 1, static_cast<std::size_t>(end.ptr - number), out);
+        std::fputc('\n', out);
+    }
+    std::free(line);
+    std::fclose(in);
+    return std::fclose(out) == 0 && sum >= 0 ? 0 : 1;
+}
+
 constexpr int Rounds = 3;
 
 struct Measure {
@@ -157,6 +200,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--bare") == 0) {
         return BarePass(argv[2], argv[3]);
     }
+    if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) {
+        return Floor(argv[2], argv[3]);
+    }
     std::vector<long> sizes;
     std::string cli = HALVENT_CLI;
     std::string folder = fs::temp_directory_path().string();
@@ -181,28 +227,32 @@ int main(int argc, char** argv) {
         sizes = {10'000, 1'000'000};
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
-    std::printf("%-36s %10s %12s %10s %12s %8s\n", "run", "rows", "rows/s", "seconds",
-                "peak RSS KiB", "x bare");
+    std::printf("%-36s %10s %12s %10s %12s %8s %8s\n", "run", "rows", "rows/s", "seconds",
+                "peak RSS KiB", "x bare", "x floor");
     for (long rows : sizes) {
         const std::string input = folder + "/halvent-cli-bench-" + std::to_string(rows) + ".csv";
         const std::string output = input + ".out";
         Generate(input, rows);
         const Measure bare = Run({self, "--bare", input, output});
+        const Measure floor = Run({self, "--floor", input, output});
         const std::vector<std::pair<std::string, std::vector<std::string>>> runs{
+            {"floor (getline, from_chars, 1 field)", {self, "--floor", input, output}},
             {"bare pass (from_chars, to_chars)", {self, "--bare", input, output}},
             {"halvent-cli assess", {cli, "assess", "--input", input, "--output", output}},
             {"halvent-cli concentrations --interval",
              {cli, "concentrations", "--interval", "--input", input, "--output", output}},
         };
         for (const auto& [name, args] : runs) {
-            const Measure m = name.starts_with("bare") ? bare : Run(args);
+            const Measure m = name.starts_with("bare")    ? bare
+                              : name.starts_with("floor") ? floor
+                                                          : Run(args);
             if (m.status != 0) {
                 std::fprintf(stderr, "%s failed with status %d\n", name.c_str(), m.status);
                 return 1;
             }
-            std::printf("%-36s %10ld %12.0f %10.3f %12ld %8.2f\n", name.c_str(), rows,
+            std::printf("%-36s %10ld %12.0f %10.3f %12ld %8.2f %8.2f\n", name.c_str(), rows,
                         static_cast<double>(rows) / m.seconds, m.seconds, m.peakKiB,
-                        m.seconds / bare.seconds);
+                        m.seconds / bare.seconds, m.seconds / floor.seconds);
         }
         fs::remove(input);
         fs::remove(output);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Columns.h"
 #include "Csv.h"
 #include "Settings.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,72 +11,110 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace halvent::cli {
 
-enum class Direction { Assess, Concentrations };
-
+// What every subcommand that reads a file shares.
 struct BatchOptions {
-    Direction direction = Direction::Assess;
     Settings settings;
-    bool allowMissing = false; // an empty or "NA" cell is a monitor that was down
-    bool strict = false;       // stop at the first row that fails
-    // --column KEY=NAME: so2, no2, tsp, pm10, index or primary, to a header text.
-    std::vector<std::pair<std::string, std::string>> columns;
+    bool allowMissing = false; // an empty or marked cell is a monitor that was down
+    // Texts that mark a missing value, compared in any ASCII case without blanks around them;
+    // an empty cell always does.
+    std::vector<std::string> naMarkers{"NA", "N/A", "#N/A", "NaN", "null"};
+    bool strict = false; // stop at the first row that fails
+    ColumnChoices columns;
     std::string inputName = "<stdin>"; // for the messages
+    char delimiter = ',';
 };
 
-// A fault of the command line or of the file as a whole: exit status 2.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// --strict met a row that failed; it has been reported.
+// --strict met a row that failed; it has been reported and the rows before it written.
 class StrictStop : public std::runtime_error {
 public:
     StrictStop() : std::runtime_error("stopped at the first row that failed") {}
 };
 
-// Reads the header, finds the columns, then writes every record with its results appended.
-// Rows that fail keep their cells and their place; their result cells stay empty and the error
-// column says why; `report` gets "FILE:LINE: COLUMN: message" for each.
+// One row's results as a subcommand gives them.
+class RowResult {
+public:
+    // The result cells in the order of the names the job's Start gave; all cleared per row.
+    std::vector<std::string> cells;
+
+    // Marks the row failed; `column` is the header of the cell at fault, or empty.
+    void Fail(std::string_view column, std::string_view message);
+    bool failed() const noexcept { return failed_; }
+
+private:
+    friend class BatchProcessor;
+    bool failed_ = false;
+    std::string error_;
+};
+
+// What one subcommand does with a file. The machinery around it (BatchProcessor) checks the
+// header and every row for UTF-8 and width, refuses a file that already has the job's result
+// columns, writes each row with its cells unchanged and the results and an error cell appended,
+// reports failed rows, stops for --strict, and counts for the summary and the exit status.
+class RowJob {
+public:
+    using Warn = std::function<void(const std::string& message)>;
+    virtual ~RowJob() = default;
+
+    // The subcommand's name, for messages.
+    virtual std::string_view name() const = 0;
+    // Finds the job's columns (throwing UsageError) and gives the names of its result columns,
+    // in the order Row fills them; the error column follows them.
+    virtual std::vector<std::string> Start(const HeaderColumns& header) = 0;
+    // One row of the header's width, well-formed UTF-8: fills `result.cells` or calls Fail.
+    virtual void Row(const CsvRecord& record, RowResult& result) = 0;
+    // After the last row: warnings about the file as a whole (exit status unchanged).
+    virtual void Finish(const Warn&) {}
+
+    // Whether a cell is a missing value under `options`; the jobs share the markers.
+    static bool IsMissing(std::string_view cell, const BatchOptions& options);
+    // The error for a missing value met without --allow-missing, pointing to the option.
+    static std::string MissingMessage(std::string_view cell);
+};
+
+// Reads the header, lets the job find its columns, then writes every record with its results
+// appended. Every output row has the header's width plus the results and the error cell; cells
+// past the header's width go into the error cell after the message, as CSV, so nothing is lost.
+// `report` gets "FILE:LINE: COLUMN: message" for each failed row and the closing lines.
 class BatchProcessor : public CsvSink {
 public:
     using Report = std::function<void(std::string_view line)>;
-    BatchProcessor(BatchOptions options, CsvWriter& writer, Report report);
+    BatchProcessor(std::unique_ptr<RowJob> job, BatchOptions options, CsvWriter& writer,
+                   Report report);
     ~BatchProcessor() override;
 
     void OnRecord(const CsvRecord& record) override;
+    // After the last record: the job's warnings and, when rows failed, the summary line.
+    void Finish();
 
     bool headerSeen() const noexcept { return headerSeen_; }
     std::uint64_t rows() const noexcept { return rows_; }
     std::uint64_t failedRows() const noexcept { return failed_; }
-
-    struct Plan;
+    std::uint64_t firstFailedLine() const noexcept { return firstFailedLine_; }
 
 private:
     void OnHeader(const CsvRecord& record);
     void OnRow(const CsvRecord& record);
-    void AssessRow(const CsvRecord& record);
-    void ConcentrationsRow(const CsvRecord& record);
-    void Fail(const CsvRecord& record, std::string_view column, std::string_view message);
+    void CountFailure(const CsvRecord& record, const std::string& error);
 
+    std::unique_ptr<RowJob> job_;
     BatchOptions options_;
     CsvWriter& writer_;
     Report report_;
-    std::unique_ptr<Plan> plan_;
+    std::unique_ptr<HeaderColumns> header_;
+    RowResult result_;
     bool headerSeen_ = false;
     std::uint64_t rows_ = 0;
     std::uint64_t failed_ = 0;
-    bool rowFailed_ = false;
-    std::string error_;                // the current row's error column
-    std::vector<std::string> results_; // the current row's result cells, reused
+    std::uint64_t firstFailedLine_ = 0;
+    std::string extra_; // cells past the header's width, as CSV
 };
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsUtf8(std::string_view text) noexcept;
+// Control characters in a message would break its line on standard error or in the file: they
+// are shown as escapes.
+std::string Visible(std::string_view message);
 
 } // namespace halvent::cli

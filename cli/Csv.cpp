@@ -29,7 +29,8 @@ constexpr std::size_t FieldBlock = 1u << 16;
 } // namespace
 
 CsvReader::CsvReader(char delimiter, CsvSink& sink, std::size_t maxRecordBytes)
-    : sink_(sink), maxRecordBytes_(std::min(maxRecordBytes, MaxRecordBytes)) {
+    : sink_(sink), maxRecordBytes_(std::min(maxRecordBytes, MaxRecordBytes)),
+      delimiter_(delimiter) {
     // Every line break outside quotes is reported, empty lines too, so lines can be counted.
     if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) {
         throw std::bad_alloc();
@@ -53,6 +54,7 @@ void CsvReader::OnField(void* field, std::size_t size, void* self) {
         reader.tooLarge_ = true;
         return;
     }
+    reader.endedAtLf_ = false;
     if (reader.pending_) {
         return;
     }
@@ -69,6 +71,7 @@ void CsvReader::OnField(void* field, std::size_t size, void* self) {
 void CsvReader::OnRecordEnd(int terminator, void* self) {
     auto& reader = *static_cast<CsvReader*>(self);
     CsvRecord& record = reader.record_;
+    reader.endedAtLf_ = terminator == '\n';
     if (reader.tooLarge_ || reader.pending_) {
         return;
     }
@@ -134,9 +137,64 @@ void CsvReader::Feed(std::string_view bytes) {
             Feed(probe);
         }
     }
-    const std::size_t parsed =
-        csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRecordEnd, this);
-    CheckParser(parsed, bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t lf = bytes.find('\n');
+        if (atRecordStart_ && lf != std::string_view::npos && SplitPlainLine(bytes.substr(0, lf))) {
+            bytes.remove_prefix(lf + 1);
+            continue;
+        }
+        // libcsv reads up to the next line end, after which a record may start again.
+        const std::size_t size = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        endedAtLf_ = false;
+        const std::size_t parsed =
+            csv_parse(&parser_, bytes.data(), size, OnField, OnRecordEnd, this);
+        CheckParser(parsed, size);
+        atRecordStart_ = lf != std::string_view::npos && endedAtLf_;
+        bytes.remove_prefix(size);
+    }
+}
+
+bool CsvReader::SplitPlainLine(std::string_view line) {
+    const bool crlf = !line.empty() && line.back() == '\r';
+    const std::string_view text = crlf ? line.substr(0, line.size() - 1) : line;
+    // The reader's cap counts each field's end as well: at most one field per byte and one more.
+    if (text.size() > (maxRecordBytes_ - sizeof(std::size_t)) / (1 + sizeof(std::size_t))) {
+        return false;
+    }
+    // Line counting as OnRecordEnd counts libcsv's reports: an empty line is no record, and
+    // the LF of a CR LF whose CR ended the line before is no line of its own.
+    if (text.empty()) {
+        if (crlf || !afterCr_) {
+            ++line_;
+        }
+        afterCr_ = false;
+        return true;
+    }
+    CsvRecord& record = record_;
+    record.ends_.clear();
+    // One pass: the field ends, and a quote or CR sends the line to libcsv.
+    const char* const data = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = data[i];
+        if (c == delimiter_) {
+            record.ends_.push_back(i);
+        } else if (c == '"' || c == '\r') {
+            record.ends_.clear();
+            return false;
+        }
+    }
+    record.ends_.push_back(text.size());
+    record.data_.assign(text);
+    record.gap_ = 1;
+    record.line_ = line_++;
+    record.endsWithCr_ = crlf;
+    afterCr_ = false;
+    ++records_;
+    sink_.OnRecord(record);
+    record.data_.clear();
+    record.ends_.clear();
+    record.gap_ = 0;
+    return true;
 }
 
 void CsvReader::Finish() {
@@ -220,6 +278,17 @@ void CsvWriter::Field(std::string_view field) {
         *out++ = '"';
     }
     used_ += static_cast<std::size_t>(out - begin);
+}
+
+void CsvWriter::PlainFields(std::string_view joined) {
+    char* out = Room(joined.size() + 1);
+    if (!firstField_) {
+        *out++ = delimiter_;
+        ++used_;
+    }
+    firstField_ = false;
+    std::memcpy(out, joined.data(), joined.size());
+    used_ += joined.size();
 }
 
 void CsvWriter::EndRecord() {

@@ -28,16 +28,23 @@ class CsvRecord {
 public:
     std::size_t size() const noexcept { return ends_.size(); }
     std::string_view operator[](std::size_t i) const noexcept {
-        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1] + gap_;
         return std::string_view(data_).substr(begin, ends_[i] - begin);
     }
     std::uint64_t line() const noexcept { return line_; } // physical line it starts on, from 1
     bool endsWithCr() const noexcept { return endsWithCr_; }
+    // The fields as they stood in the file, delimiters between them, when no field was quoted
+    // and none holds a quote or a line break: written back as they are, they are the same
+    // fields. Empty otherwise.
+    std::string_view plainLine() const noexcept {
+        return gap_ != 0 ? std::string_view(data_) : std::string_view();
+    }
 
 private:
     friend class CsvReader;
     std::string data_;
     std::vector<std::size_t> ends_;
+    std::size_t gap_ = 0; // 1 when data_ is the line itself, the delimiters kept
     std::uint64_t line_ = 0;
     bool endsWithCr_ = false;
 };
@@ -50,7 +57,8 @@ public:
 
 // RFC 4180 records, streamed through libcsv: quoted fields may hold the delimiter, quotes and
 // line breaks; blanks are kept; a UTF-8 byte order mark at the start is dropped; lines without
-// any field are skipped. Memory stays bounded by the longest record.
+// any field are skipped. Memory stays bounded by the longest record. Lines without a quote or
+// a stray CR, the most of most files, are split directly, as libcsv would split them.
 class CsvReader {
 public:
     // A record larger than this is a file error, not an allocation without end.
@@ -73,6 +81,9 @@ private:
     static void OnField(void* field, std::size_t size, void* self);
     static void OnRecordEnd(int terminator, void* self);
     void CheckParser(std::size_t parsed, std::size_t size);
+    // One line (without its LF, perhaps with the CR before it) at a record's start; false when
+    // libcsv must read it.
+    bool SplitPlainLine(std::string_view line);
 
     csv_parser parser_{};
     CsvSink& sink_;
@@ -80,6 +91,9 @@ private:
     std::uint64_t line_ = 1; // physical line of the next byte fed
     std::size_t maxRecordBytes_;
     bool afterCr_ = false; // the last line break was a CR
+    char delimiter_;
+    bool atRecordStart_ = true; // libcsv holds nothing of a record
+    bool endedAtLf_ = false;    // the last thing libcsv reported was a record ended by LF
     bool tooLarge_ = false;
     std::exception_ptr pending_; // thrown by the sink inside libcsv, rethrown outside
     std::uint64_t records_ = 0;
@@ -105,6 +119,8 @@ public:
     CsvWriter(char delimiter, std::string_view lineEnd, ByteSink& sink);
     void Raw(std::string_view bytes);
     void Field(std::string_view field);
+    // Fields that need no quotes, already joined by the delimiter (CsvRecord::plainLine).
+    void PlainFields(std::string_view joined);
     void EndRecord();
     void Flush();
     void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }

@@ -1,6 +1,7 @@
-# Writes a help2man include file whose EXAMPLES section is the "Examples:" lines of the program's
-# --help, one per line as printed (help2man alone would fill them into one paragraph).
-# Run with -DPROGRAM=<halvent-cli> -DOUTPUT=<file.h2m>.
+# Writes a help2man include file: the sections of SECTIONS, then an EXAMPLES section that is the
+# "Examples:" lines of the program's --help, one per line as printed (help2man alone would fill
+# them into one paragraph).
+# Run with -DPROGRAM=<halvent-cli> -DSECTIONS=<file.h2m> -DOUTPUT=<file.h2m>.
 execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} --help failed: ${rc}")
@@ -16,4 +17,5 @@ string(STRIP "${examples}" examples)
 string(REPLACE "\\" "\\e" examples "${examples}")
 string(REPLACE "-" "\\-" examples "${examples}")
 string(REGEX REPLACE "\n  " "\n" examples "${examples}")
-file(WRITE "${OUTPUT}" "[=EXAMPLES]\n.nf\n${examples}\n.fi\n")
+file(READ "${SECTIONS}" sections)
+file(WRITE "${OUTPUT}" "${sections}\n[=EXAMPLES]\n.nf\n${examples}\n.fi\n")

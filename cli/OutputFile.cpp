@@ -27,6 +27,30 @@ extern "C" void RemoveTemporaryAndDie(int signal) {
     throw IoError(what + " " + name + ": " + std::strerror(errno));
 }
 
+// The file a path names after following its symbolic links, also one that does not exist yet.
+// The new file replaces that one, so the links keep pointing to it.
+std::string FollowLinks(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+            Fail("cannot follow the link", path);
+        }
+        target.resize(static_cast<std::size_t>(n));
+        const std::size_t slash = path.rfind('/');
+        if (!target.starts_with('/') && slash != std::string::npos) {
+            target = path.substr(0, slash + 1) + target;
+        }
+        path = std::move(target);
+    }
+    errno = ELOOP;
+    Fail("cannot write", path);
+}
+
 } // namespace
 
 void DescriptorSink::Write(std::string_view bytes) {
@@ -42,9 +66,12 @@ void DescriptorSink::Write(std::string_view bytes) {
     }
 }
 
-OutputFile::OutputFile(const std::string& path) : DescriptorSink(-1, path), path_(path) {
+OutputFile::OutputFile(const std::string& name)
+    : DescriptorSink(-1, name), path_(FollowLinks(name)) {
+    const std::string& path = path_;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
             Fail("cannot write", path);
@@ -57,8 +84,8 @@ OutputFile::OutputFile(const std::string& path) : DescriptorSink(-1, path), path
     }
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    temporary_ = folder + "." + name + ".XXXXXX";
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    temporary_ = folder + "." + base + ".XXXXXX";
     if (temporary_.size() >= sizeof pendingTemporary) {
         errno = ENAMETOOLONG;
         Fail("cannot write", path);
@@ -67,10 +94,19 @@ OutputFile::OutputFile(const std::string& path) : DescriptorSink(-1, path), path
     if (fd_ < 0) {
         Fail("cannot create a file beside", path);
     }
-    // mkstemp makes the file private; a new output file gets the usual mode under the umask.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    // mkstemp makes the file private: a replaced file keeps its mode and, where allowed, its
+    // group and owner; a new one gets the usual mode under the umask.
+    if (exists) {
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+            ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
+        }
+        ::fchmod(fd_, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
 
     std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);
     hasPending = 1;

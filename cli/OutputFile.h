@@ -26,11 +26,12 @@ protected:
 
 // A file written under a temporary name in the same folder and renamed into place by Commit(),
 // so an old file stays whole until the new one is complete. The temporary file goes away when
-// the object does without Commit(), and on SIGINT, SIGTERM or SIGHUP. A path that exists and is
-// no regular file (a device, a pipe) is written directly.
+// the object does without Commit(), and on SIGINT, SIGTERM or SIGHUP. A symbolic link is
+// followed: the file it points to is replaced and keeps its mode. A path that exists and is no
+// regular file (a device, a pipe) is written directly.
 class OutputFile : public DescriptorSink {
 public:
-    explicit OutputFile(const std::string& path);
+    explicit OutputFile(const std::string& name);
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -38,7 +39,7 @@ public:
     void Commit();
 
 private:
-    std::string path_;
+    std::string path_;      // the file replaced, links followed
     std::string temporary_; // empty when written directly
     bool done_ = false;
 };

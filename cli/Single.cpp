@@ -3,6 +3,7 @@
 #include "Assessment.h"
 #include "IndexTexts.h"
 #include "NumberText.h"
+#include "ScaleRules.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -23,9 +24,34 @@ std::string UnitName(const Settings& settings) {
     return settings.microgram ? "µg/m3" : "mg/m3";
 }
 
+// A number written with exactly the digits of its text, which the JSON library would otherwise
+// write from a double: held as a string with a mark, whose quotes and marks Dump takes away.
+// Texts typed by the user are checked numbers and hold no control character.
+constexpr std::string_view NumberMark = "\x01";
+constexpr std::string_view OpenMark = "\"\\u0001";  // as dumped
+constexpr std::string_view CloseMark = "\\u0001\""; // as dumped
+
+Json Number(const std::optional<std::string>& text) {
+    if (!text) {
+        return nullptr;
+    }
+    return std::string(NumberMark) + *text + std::string(NumberMark);
+}
+
 std::string Dump(const Json& json) {
     // Inputs are echoed as typed; a byte that is not UTF-8 shows as U+FFFD rather than failing.
-    return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    for (std::size_t at; (at = text.find(OpenMark)) != std::string::npos;) {
+        const std::size_t end = text.find(CloseMark, at + OpenMark.size());
+        text.erase(end, CloseMark.size());
+        text.erase(at, OpenMark.size());
+    }
+    return text;
+}
+
+// The core's error with the pollutant it concerns in front.
+[[noreturn]] void Rethrow(Pollutant p, const ConvertError& e) {
+    throw ConvertError(std::string(PollutantName(p)) + ": " + e.message());
 }
 
 } // namespace
@@ -34,6 +60,14 @@ std::string AssessReading(const std::array<std::string, 3>& concentrations,
                           const Settings& settings, Format format) {
     const Particulate particulate = settings.particulate.value_or(Particulate::TSP);
     const auto pollutants = ReportedPollutants(particulate);
+    for (std::size_t k = 0; k < 3; ++k) {
+        try {
+            CheckedSubIndexOfText(pollutants[k], concentrations[k], settings.separator,
+                                  settings.microgram ? -3 : 0);
+        } catch (const ConvertError& e) {
+            Rethrow(pollutants[k], e);
+        }
+    }
     std::array<std::string, 3> texts = concentrations;
     if (settings.microgram) {
         for (std::string& text : texts) {
@@ -91,6 +125,7 @@ std::string AssessReading(const std::array<std::string, 3>& concentrations,
     json["index"] = a.overall;
     json["primary"] = std::move(primary);
     json["grade"] = a.band->grade;
+    json["grade_code"] = a.band->code;
     json["colour"] = ColourText(a.band->colour);
     json["health"] = a.band->health;
     json["measures"] = a.band->measures;
@@ -102,22 +137,20 @@ std::string ConcentrationsReading(const std::array<std::string, 3>& indices,
                                   const Settings& settings, Format format) {
     const Particulate particulate = settings.particulate.value_or(Particulate::TSP);
     const auto pollutants = ReportedPollutants(particulate);
-    ConcentrationReport r;
-    RequestConcentrationsFor(particulate, indices[0], indices[1], indices[2], settings.separator,
-                             r);
-    std::array<IndexTexts, 3> results;
+    std::array<std::int32_t, 3> values{};
     for (std::size_t k = 0; k < 3; ++k) {
-        results[k] = MakeIndexTexts(pollutants[k], StrToInt(indices[k]), settings);
-    }
-    // The dialog's texts, which the texts made here repeat.
-    const std::array<const std::string*, 3> written{&r.Label9, &r.Label10, &r.Label11};
-    if (!settings.microgram) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            results[k].concentration = *written[k];
+        try {
+            values[k] = CheckedIndexOfText(indices[k]);
+        } catch (const ConvertError& e) {
+            Rethrow(pollutants[k], e);
         }
     }
 
     if (format == Format::Text) {
+        std::array<IndexTexts, 3> results;
+        for (std::size_t k = 0; k < 3; ++k) {
+            results[k] = MakeIndexTexts(pollutants[k], values[k], settings);
+        }
         std::string out;
         for (std::size_t k = 0; k < 3; ++k) {
             out.append("污染指数 ")
@@ -125,11 +158,12 @@ std::string ConcentrationsReading(const std::array<std::string, 3>& indices,
                 .append(": ")
                 .append(indices[k]) += '\n';
         }
+        // 999 marks a reading above the table: no concentration.
         for (std::size_t k = 0; k < 3; ++k) {
             out.append("浓度(" + UnitName(settings) + ") ")
                 .append(PollutantName(pollutants[k]))
                 .append(": ")
-                .append(results[k].concentration) += '\n';
+                .append(results[k].concentration.value_or("")) += '\n';
         }
         for (std::size_t k = 0; settings.interval && k < 3; ++k) {
             out.append("范围 ").append(PollutantName(pollutants[k])).append(": ");
@@ -141,24 +175,27 @@ std::string ConcentrationsReading(const std::array<std::string, 3>& indices,
         return out;
     }
 
+    // JSON numbers always have ".".
+    Settings point = settings;
+    point.separator = ".";
     Json inputs;
-    Json values;
+    Json numbers;
     Json concentrations;
     Json ranges;
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string name(PollutantName(pollutants[k]));
+        const IndexTexts t = MakeIndexTexts(pollutants[k], values[k], point);
         inputs[name] = indices[k];
-        values[name] = StrToInt(indices[k]);
-        concentrations[name] = results[k].concentration;
+        numbers[name] = values[k];
+        concentrations[name] = Number(t.concentration);
         if (settings.interval) {
-            ranges[name] = results[k].low
-                               ? Json{{"low", *results[k].low}, {"high", *results[k].high}}
-                               : Json(nullptr);
+            ranges[name] =
+                t.low ? Json{{"low", Number(t.low)}, {"high", Number(t.high)}} : Json(nullptr);
         }
     }
     Json json;
     json["inputs"] = std::move(inputs);
-    json["indices"] = std::move(values);
+    json["indices"] = std::move(numbers);
     json["concentrations"] = std::move(concentrations);
     if (settings.interval) {
         json["ranges"] = std::move(ranges);

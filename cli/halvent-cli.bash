@@ -20,7 +20,7 @@ _halvent_cli() {
         COMPREPLY=($(compgen -W 'tsp pm10' -- "$cur"))
         return
         ;;
-    --column | --delimiter)
+    --column | --delimiter | --na)
         return
         ;;
     esac
@@ -38,7 +38,10 @@ _halvent_cli() {
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --format --decimal-comma --delimiter
             --input --output --column --unit --particulate --interval --allow-missing
-            --strict --bom' -- "$cur"))
+            --na --strict --bom' -- "$cur"))
+    elif [[ -n "$subcommand" && ! "$cur" =~ ^[0-9.+-] ]]; then
+        # The one FILE a subcommand reads; numbers are a reading's values.
+        _filedir
     fi
 } &&
     complete -F _halvent_cli halvent-cli

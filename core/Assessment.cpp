@@ -25,14 +25,14 @@ constexpr std::string_view SlightMeasures = "心脏病和呼吸系统疾病患�
 // One row per grade, tested from the lowest up: the last row whose lower bound the overall
 // index exceeds wins. Colour, health effects and measures repeat across the two 101-200 rows.
 constexpr std::array<Band, 6> Bands{{
-    {-1, "空气质量为优", Blue, NormalActivity, NormalActivity},
-    {50, "空气质量为良", DarkGreen, NormalActivity, NormalActivity},
-    {100, "空气质量为轻微污染", LightYellow, SlightHealth, SlightMeasures},
-    {150, "空气质量为轻度污染", LightYellow, SlightHealth, SlightMeasures},
-    {200, "空气质量为中度污染", Orange,
+    {-1, "空气质量为优", "I", Blue, NormalActivity, NormalActivity},
+    {50, "空气质量为良", "II", DarkGreen, NormalActivity, NormalActivity},
+    {100, "空气质量为轻微污染", "III1", LightYellow, SlightHealth, SlightMeasures},
+    {150, "空气质量为轻度污染", "III2", LightYellow, SlightHealth, SlightMeasures},
+    {200, "空气质量为中度污染", "IV", Orange,
      "心脏病和肺病患者症状显著加导剧，运动耐受力降低，健康人群中普遍出现症状",
      "老年人和心脏病、肺病患者应停留室内，并减少体力活动"},
-    {300, "空气质量为重污染", Rose, "健康人群运动耐受力降低，有明显强烈症状，提前出现某些疾病",
+    {300, "空气质量为重污染", "V", Rose, "健康人群运动耐受力降低，有明显强烈症状，提前出现某些疾病",
      "老年人和病人应当留在室内，避免体力消耗，一般人群应避免户外活动"},
 }};
 

@@ -23,6 +23,7 @@ struct Rgb {
 struct Band {
     std::int32_t above;
     std::string_view grade;
+    std::string_view code; // "I", "II", "III1", "III2", "IV", "V": the grade without its sentence
     Rgb colour;
     std::string_view health;
     std::string_view measures;

@@ -1,5 +1,7 @@
 #include "Conventions.h"
 
+#include "AsciiText.h"
+
 namespace halvent {
 
 std::string ErrorBoxText(std::string_view message) {
@@ -16,12 +18,7 @@ std::string ApplicationTitle(std::string_view executablePath) {
     name = name.substr(0, name.find('.'));
     std::string title(name);
     for (std::size_t i = 0; i < title.size(); ++i) {
-        char& c = title[i];
-        if (i == 0 && c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (i > 0 && c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+        title[i] = i == 0 ? AsciiUpper(title[i]) : AsciiLower(title[i]);
     }
     return title;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AsciiText.h"
 #include "Extended.h"
 
 #include <array>
@@ -28,9 +29,6 @@ constexpr Pollutant ParticulatePollutant(Particulate particulate) {
 constexpr std::array<Pollutant, 3> ReportedPollutants(Particulate particulate) {
     return {Pollutant::SO2, Pollutant::NO2, ParticulatePollutant(particulate)};
 }
-
-// A name without the blanks (spaces, tabs) around it.
-std::string_view TrimBlanks(std::string_view text);
 
 // "SO2", "NO2", "TSP", "PM10".
 std::string_view PollutantName(Pollutant p);

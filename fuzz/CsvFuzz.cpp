@@ -1,15 +1,19 @@
-// Runs a CSV file through the front end's reading and row processing and checks that nothing of
-// it is lost: every record comes out, in order, with its cells unchanged, its result cells empty
-// exactly when its error cell says why.
+// Runs a CSV file through the front end's whole file run and checks that nothing of it is lost:
+// every record comes out, in order, with its cells unchanged and the header's width, its result
+// cells empty exactly when its error cell says why, cells past the header's width at the end of
+// its error cell.
 //
 // Input: the first byte picks the options (bit 0 the direction, bits 1-2 the delimiter, then
 // --allow-missing, --interval, --unit ug, --decimal-comma, --particulate pm10); the second the
 // size of the blocks the text is fed in; the rest is the file.
 
 #include "Batch.h"
+#include "BatchRun.h"
 #include "Csv.h"
 #include "Oracles.h"
+#include "Rows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +32,28 @@ public:
     void Write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
 };
+
+// Cells as one CSV record, written independently of the program's writer.
+std::string Joined(const std::vector<std::string>& cells, std::size_t from, char delimiter) {
+    std::string text;
+    for (std::size_t i = from; i < cells.size(); ++i) {
+        text += i > from ? std::string(1, delimiter) : "";
+        const std::string& cell = cells[i];
+        const bool quote =
+            cell.find(delimiter) != std::string::npos || cell.find('"') != std::string::npos ||
+            cell.find('\n') != std::string::npos || cell.find('\r') != std::string::npos;
+        if (!quote) {
+            text += cell;
+            continue;
+        }
+        text += '"';
+        for (char c : cell) {
+            text += c == '"' ? "\"\"" : std::string(1, c);
+        }
+        text += '"';
+    }
+    return text;
+}
 
 bool Read(std::string_view text, char delimiter, Rows& rows) {
     try {
@@ -48,13 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t block = 1 + data[1] % 64;
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
-    BatchOptions options;
-    options.direction = flags & 1 ? Direction::Concentrations : Direction::Assess;
+    RunSettings settings;
+    BatchOptions& options = settings.batch;
+    const Direction direction = flags & 1 ? Direction::Concentrations : Direction::Assess;
     const char delimiter = ",;\t|"[(flags >> 1) & 3];
+    settings.delimiter = delimiter;
     options.allowMissing = flags & 8;
     options.settings.interval = flags & 16;
     options.settings.microgram = flags & 32;
-    options.settings.separator = flags & 64 && delimiter != ',' ? "," : ".";
+    settings.decimalComma = flags & 64 && delimiter != ',';
     if (flags & 128) {
         options.settings.particulate = halvent::Particulate::PM10;
     }
@@ -62,16 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Capture out;
     bool completed = false;
     std::size_t width = 0;
+    std::size_t offset = 0;
     try {
-        CsvWriter writer(delimiter, "\n", out);
-        BatchProcessor processor(options, writer, nullptr);
-        CsvReader reader(delimiter, processor);
-        for (std::size_t i = 0; i < text.size(); i += block) {
-            reader.Feed(text.substr(i, block));
-        }
-        reader.Finish();
-        writer.Flush();
-        completed = processor.headerSeen();
+        const auto read = [&](char* buffer, std::size_t size) {
+            const std::size_t n = std::min({size, block, text.size() - offset});
+            std::copy_n(text.data() + offset, n, buffer);
+            offset += n;
+            return n;
+        };
+        RunCsv(
+            settings, [direction](const BatchOptions& o) { return MakeJob(direction, o); }, read,
+            out, nullptr);
+        completed = true;
     } catch (const UsageError&) {
     } catch (const CsvError&) {
     }
@@ -91,11 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t r = 1; r < in.size(); ++r) {
         const auto& row = in[r];
         const auto& got = result[r];
-        Expect(got.size() == std::max(row.size(), width) + appended, "a row has the wrong width",
-               text);
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::size_t at = i < width ? i : i + appended;
-            Expect(got[at] == row[i], "a cell changed", text);
+        Expect(got.size() == width + appended, "a row has the wrong width", text);
+        for (std::size_t i = 0; i < std::min(row.size(), width); ++i) {
+            Expect(got[i] == row[i], "a cell changed", text);
+        }
+        if (row.size() > width) {
+            const std::string extra = ": " + Joined(row, width, delimiter);
+            Expect(got.back().ends_with(extra), "cells past the header were lost", text);
         }
         for (std::size_t i = row.size(); i < width; ++i) {
             Expect(got[i].empty(), "a short row was padded with text", text);

@@ -18,7 +18,7 @@ fi
 if [[ "${1:-}" == "--test" ]]; then
     packages+=("${web[@]}" chromium)
     packages+=(
-        googletest libgtest-dev libbenchmark-dev bash-completion
+        googletest libgtest-dev libbenchmark-dev bash-completion python3-pandas
         clang libclang-rt-14-dev
         xvfb xauth imagemagick xdotool
         desktop-file-utils appstream

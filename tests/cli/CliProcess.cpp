@@ -48,14 +48,15 @@ std::vector<std::string> ScratchFolder::Names() const {
 }
 
 Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
-               const std::string& folder) {
+               const std::string& folder, const std::string& output) {
     // Standard streams through files: no pipe can fill up and stall either side.
     ScratchFolder io;
     io.Write("in", input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, io.File("in").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, io.File("out").c_str(),
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     output.empty() ? io.File("out").c_str() : output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, io.File("err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -12,9 +12,9 @@ struct Outcome {
 };
 
 // Runs the built halvent-cli with `args` and `input` on its standard input, in `folder` when
-// given (else the current one).
+// given (else the current one); standard output goes to `output` when given (e.g. /dev/full).
 Outcome RunCli(const std::vector<std::string>& args, const std::string& input = "",
-               const std::string& folder = "");
+               const std::string& folder = "", const std::string& output = "");
 
 // A fresh folder for one test, removed with its contents at the end.
 class ScratchFolder {

@@ -32,4 +32,13 @@ check "--particulate" halvent-cli assess --par
 check "tsp pm10" halvent-cli assess --particulate ""
 check "mg ug" halvent-cli concentrations --unit ""
 check "--interval" halvent-cli concentrations --inte
+check "--na" halvent-cli assess --n
+check "" halvent-cli assess --na ""
+check "" halvent-cli assess 0.1
+# After the subcommand a word that is no number completes to a file.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+touch daily.csv
+check "daily.csv" halvent-cli assess dai
 echo "completion ok"

@@ -1,10 +1,12 @@
 // The CSV reading and writing pieces on their own.
 #include "Csv.h"
 
-#include "Batch.h"
+#include "BatchRun.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace halvent::cli {
@@ -123,6 +125,79 @@ TEST(IsUtf8, WellFormedOnly) {
     for (const char* bad : {"\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
                             "\xff", "abcdefgh\x80"}) {
         EXPECT_FALSE(IsUtf8(bad)) << bad;
+    }
+}
+
+} // namespace
+} // namespace halvent::cli
+
+namespace halvent::cli {
+namespace {
+
+TEST(SniffDelimiter, TheHeaderLinesMostFrequentOutsideQuotes) {
+    const std::vector<std::tuple<std::string, bool, char>> cases{
+        {"date,so2,no2,tsp\n1;2", false, ','},
+        {"datum;SO2;NO2;TSP\r\n", false, ';'},
+        {"so2\tno2\ttsp", false, '\t'},
+        {"\"a;b;c\",so2,no2", false, ','}, // delimiters inside quotes do not count
+        {"so2;no2,tsp;pm10", false, ';'},  // the most frequent
+        {"so2,no2;tsp", false, ','},       // ties in the order , ; tab
+        {"so2", false, ','},               // none: the comma
+        {"so2,no2,tsp", true, ';'},        // --decimal-comma never splits at commas
+        {"so2\tno2\ttsp,x", true, '\t'},
+    };
+    for (const auto& [line, decimalComma, expected] : cases) {
+        EXPECT_EQ(SniffDelimiter(line, decimalComma), expected) << line;
+    }
+}
+
+TEST(ForeignFormat, NamesWhatTheFileIs) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {std::string("\x1f\x8b\x08\0", 4), "gzip"},
+        {std::string("PK\x03\x04", 4), "ZIP archive"},
+        {std::string("\xff\xfe\0\0s\0\0\0", 8), "UTF-32"},
+        {std::string("\xff\xfes\0o\0", 6), "iconv -f UTF-16 -t UTF-8"},
+        {std::string("\xfe\xff\0s\0o", 6), "iconv -f UTF-16 -t UTF-8"},
+        {std::string("s\0o\0\x32\0,\0", 8), "iconv -f UTF-16LE"},
+        {std::string("\0s\0o\0\x32\0,", 8), "iconv -f UTF-16BE"},
+    };
+    for (const auto& [start, named] : cases) {
+        const auto found = ForeignFormat(start);
+        ASSERT_TRUE(found) << named;
+        EXPECT_NE(found->find(named), std::string::npos) << *found;
+    }
+    for (const std::string& text :
+         {std::string("so2,no2,tsp\n"), std::string("\xb1\xb1\xbe\xa9,so2"),
+          std::string("\xEF\xBB\xBFso2"), std::string()}) {
+        EXPECT_FALSE(ForeignFormat(text)) << text;
+    }
+}
+
+// Plain lines are split without libcsv: the same records, lines and line ends as libcsv gives,
+// whichever way the bytes arrive.
+TEST(CsvReader, PlainLinesAsLibcsvReadsThem) {
+    const std::string text = "a,b,c\r\n\r\n1,,3\n\"q\nx\",2,3\n\n , ,\r4,5,6\r\n7,8,9";
+    class Lines : public CsvSink {
+    public:
+        void OnRecord(const CsvRecord& record) override {
+            std::string row = std::to_string(record.line()) + (record.endsWithCr() ? "r:" : ":");
+            for (std::size_t i = 0; i < record.size(); ++i) {
+                row.append("[").append(record[i]).append("]");
+            }
+            rows.push_back(row);
+        }
+        std::vector<std::string> rows;
+    };
+    const std::vector<std::string> expected{"1r:[a][b][c]", "3:[1][][3]",   "4:[q\nx][2][3]",
+                                            "7r:[ ][ ][]",  "8r:[4][5][6]", "9:[7][8][9]"};
+    for (std::size_t block = 1; block <= text.size(); ++block) {
+        Lines lines;
+        CsvReader reader(',', lines);
+        for (std::size_t at = 0; at < text.size(); at += block) {
+            reader.Feed(std::string_view(text).substr(at, block));
+        }
+        reader.Finish();
+        EXPECT_EQ(lines.rows, expected) << "blocks of " << block;
     }
 }
 

@@ -5,10 +5,14 @@
 #include "Interval.h"
 #include "NumberText.h"
 #include "Readings.h"
+#include "ScaleRules.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,20 @@ std::string WithComma(std::string text) {
     return text;
 }
 
+// The message the program gives for the first text its checks refuse, nullopt when all pass.
+template <typename Check>
+std::optional<std::string> Refused(Particulate particulate, const Texts& texts, Check check) {
+    const auto names = ReportedPollutants(particulate);
+    for (std::size_t k = 0; k < 3; ++k) {
+        try {
+            check(names[k], texts[k]);
+        } catch (const ConvertError& e) {
+            return ErrorBoxText(Name(names[k]) + ": " + e.message()) + "\n";
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> Arguments(std::string command, Particulate particulate, bool comma,
                                    const Texts& texts, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{std::move(command), "--particulate",
@@ -72,18 +90,21 @@ TEST(SingleReading, AssessGivesTheDialogsTexts) {
                 const Outcome json =
                     RunCli(Arguments("assess", particulate, comma, texts, {"--format", "json"}));
 
-                IndexReport r;
-                try {
-                    AssessIndexFor(particulate, texts[0], texts[1], texts[2], separator, r);
-                } catch (const ConvertError& e) {
-                    const std::string message = ErrorBoxText(e.message()) + "\n";
+                // The windows' errors and, unlike the windows, negative concentrations, each
+                // named with its pollutant.
+                if (const auto message =
+                        Refused(particulate, texts, [&](Pollutant p, const std::string& t) {
+                            CheckedSubIndexOfText(p, t, separator);
+                        })) {
                     for (const Outcome* o : {&text, &json}) {
                         EXPECT_EQ(o->status, 1);
-                        EXPECT_EQ(o->err, message);
+                        EXPECT_EQ(o->err, *message);
                         EXPECT_EQ(o->out, "");
                     }
                     continue;
                 }
+                IndexReport r;
+                AssessIndexFor(particulate, texts[0], texts[1], texts[2], separator, r);
                 const auto names = ReportedPollutants(particulate);
                 const std::array<const std::string*, 3> subIndices{&r.Label9, &r.Label10,
                                                                    &r.Label11};
@@ -114,6 +135,7 @@ TEST(SingleReading, AssessGivesTheDialogsTexts) {
                 EXPECT_EQ("空气污染指数为" + std::to_string(j["index"].get<int>()), r.Label12);
                 EXPECT_EQ(primary, r.Label14);
                 EXPECT_EQ(j["grade"], r.Label13);
+                EXPECT_EQ(j["grade_code"], BandOf(j["index"].get<int>()).code);
                 EXPECT_EQ(j["colour"], Colour(*r.Label15));
                 EXPECT_EQ(j["health"], r.Label16);
                 EXPECT_EQ(j["measures"], r.Label17);
@@ -130,17 +152,19 @@ TEST(SingleReading, ConcentrationsGiveTheDialogsTexts) {
             const Outcome text = RunCli(Arguments("concentrations", particulate, false, texts));
             const Outcome json = RunCli(
                 Arguments("concentrations", particulate, false, texts, {"--format", "json"}));
-            ConcentrationReport r;
-            try {
-                RequestConcentrationsFor(particulate, texts[0], texts[1], texts[2], ".", r);
-            } catch (const ConvertError& e) {
+            // The windows' errors and, unlike the windows, indices off the scale.
+            if (const auto message =
+                    Refused(particulate, texts,
+                            [](Pollutant, const std::string& t) { CheckedIndexOfText(t); })) {
                 for (const Outcome* o : {&text, &json}) {
                     EXPECT_EQ(o->status, 1);
-                    EXPECT_EQ(o->err, ErrorBoxText(e.message()) + "\n");
+                    EXPECT_EQ(o->err, *message);
                     EXPECT_EQ(o->out, "");
                 }
                 continue;
             }
+            ConcentrationReport r;
+            RequestConcentrationsFor(particulate, texts[0], texts[1], texts[2], ".", r);
             const auto names = ReportedPollutants(particulate);
             const std::array<const std::string*, 3> results{&r.Label9, &r.Label10, &r.Label11};
             ASSERT_EQ(text.status, 0) << text.err;
@@ -148,12 +172,31 @@ TEST(SingleReading, ConcentrationsGiveTheDialogsTexts) {
             ASSERT_EQ(lines.size(), 6u);
             ASSERT_EQ(json.status, 0) << json.err;
             const Json j = Json::parse(json.out);
+            // The concentrations as JSON numbers with the text's digits.
+            const std::string numbers =
+                json.out.substr(json.out.find("\"concentrations\""),
+                                json.out.find("}", json.out.find("\"concentrations\"")) -
+                                    json.out.find("\"concentrations\""));
             for (std::size_t k = 0; k < 3; ++k) {
                 EXPECT_EQ(lines[k], "污染指数 " + Name(names[k]) + ": " + texts[k]);
-                EXPECT_EQ(lines[3 + k], "浓度(mg/m3) " + Name(names[k]) + ": " + *results[k]);
                 EXPECT_EQ(j["inputs"][Name(names[k])], texts[k]);
                 EXPECT_EQ(j["indices"][Name(names[k])], StrToInt(texts[k]));
-                EXPECT_EQ(j["concentrations"][Name(names[k])], *results[k]);
+                const Json& number = j["concentrations"][Name(names[k])];
+                // 999 marks a reading above the table, which the windows show as 999 and the
+                // command line as no concentration.
+                if (StrToInt(texts[k]) == OverIndexMarker) {
+                    EXPECT_EQ(lines[3 + k], "浓度(mg/m3) " + Name(names[k]) + ": ");
+                    EXPECT_TRUE(number.is_null());
+                    continue;
+                }
+                EXPECT_EQ(lines[3 + k], "浓度(mg/m3) " + Name(names[k]) + ": " + *results[k]);
+                ASSERT_TRUE(number.is_number()) << number;
+                EXPECT_EQ(number.get<double>(), std::stod(*results[k]));
+                const std::string member = "\"" + Name(names[k]) + "\": " + *results[k];
+                const std::size_t at = numbers.find(member);
+                ASSERT_NE(at, std::string::npos) << numbers;
+                EXPECT_NE(std::string(",\n").find(numbers.at(at + member.size())),
+                          std::string::npos);
             }
         }
     }
@@ -165,7 +208,7 @@ TEST(SingleReading, MicrogramsGiveWhatMilligramsGive) {
         {{"0.12", "0.12", "0.3"}, {"120", "120", "300"}},
         {{"0.0100005", "0.081", "0.121"}, {"10.0005", "81", "121"}},
         {{"2.621", "0.941", "1.001"}, {"2621", "941", "1001"}},
-        {{"1.5e-1", "0.000001", "-1"}, {"1.5e2", "0.001", "-1000"}},
+        {{"1.5e-1", "0.000001", "-0"}, {"1.5e2", "0.001", "-0"}},
     };
     for (const auto& [mg, ug] : cases) {
         SCOPED_TRACE(ug[0] + " " + ug[1] + " " + ug[2]);
@@ -180,29 +223,87 @@ TEST(SingleReading, MicrogramsGiveWhatMilligramsGive) {
     }
 }
 
+// JSON numbers are the exact texts with ".", also under --decimal-comma; the text output keeps
+// the comma.
 TEST(SingleReading, IntervalGivesTheCoresRanges) {
-    for (const char* index : {"0", "1", "150", "500", "600", "999"}) {
+    for (const char* index : {"0", "1", "150", "500", "999"}) {
         SCOPED_TRACE(index);
         const Outcome o =
             RunCli(Arguments("concentrations", Particulate::PM10, true, {index, index, index},
                              {"--interval", "--format", "json"}));
+        const Outcome text = RunCli(Arguments("concentrations", Particulate::PM10, true,
+                                              {index, index, index}, {"--interval"}));
         ASSERT_EQ(o.status, 0) << o.err;
+        ASSERT_EQ(text.status, 0) << text.err;
         const Json j = Json::parse(o.out);
-        for (Pollutant p : ReportedPollutants(Particulate::PM10)) {
+        const std::vector<std::string> lines = Lines(text.out);
+        ASSERT_EQ(lines.size(), 9u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Pollutant p = ReportedPollutants(Particulate::PM10)[k];
             const Json& range = j["ranges"][Name(p)];
-            if (const auto r = ConcentrationRangeOf(p, StrToInt(index))) {
-                EXPECT_EQ(range["low"], ExactText(r->low, ","));
-                EXPECT_EQ(range["high"], ExactText(r->high, ","));
-            } else {
-                EXPECT_TRUE(range.is_null());
-            }
+            const auto r = ConcentrationRangeOf(p, StrToInt(index));
+            ASSERT_TRUE(r);
+            EXPECT_EQ(range["low"].get<double>(), r->low);
+            EXPECT_EQ(range["high"].get<double>(), r->high);
+            EXPECT_NE(o.out.find("\"low\": " + ExactText(r->low, ".") + ",\n"), std::string::npos);
+            EXPECT_NE(o.out.find("\"high\": " + ExactText(r->high, ".") + "\n"), std::string::npos);
+            EXPECT_EQ(lines[6 + k], "范围 " + Name(p) + ": " + ExactText(r->low, ",") + " " +
+                                        ExactText(r->high, ","));
         }
+    }
+}
+
+// What the windows pass on and the command line refuses, and what it says.
+TEST(SingleReading, ReadingsOffTheScaleFail) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"assess", "-0.074", "0.1", "0.1"},
+         "SO2: '-0.074' is negative: no concentration is below zero.\n"},
+        {{"assess", "--unit", "ug", "1", "-74", "1"},
+         "NO2: '-74' is negative: no concentration is below zero.\n"},
+        {{"assess", "--particulate", "pm10", "0.1", "0.1", "-.5"},
+         "PM10: '-.5' is negative: no concentration is below zero.\n"},
+        {{"assess", "abc", "0.1", "0.1"}, "SO2: 'abc' is not a valid floating point value.\n"},
+        {{"concentrations", "501", "10", "10"},
+         "SO2: '501' is no index of the scale: 0 to 500, or 999 above it.\n"},
+        {{"concentrations", "10", "998", "10"},
+         "NO2: '998' is no index of the scale: 0 to 500, or 999 above it.\n"},
+        {{"concentrations", "10", "10", "-5"},
+         "TSP: '-5' is no index of the scale: 0 to 500, or 999 above it.\n"},
+        {{"concentrations", "--interval", "1000", "10", "10"},
+         "SO2: '1000' is no index of the scale: 0 to 500, or 999 above it.\n"},
+        {{"concentrations", "--format", "json", "10", "1.5", "10"},
+         "NO2: '1.5' is not a valid integer value.\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args[1] + " " + args[2]);
+        const Outcome o = RunCli(args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, message);
+    }
+}
+
+// Output that does not reach its device is an error with the reason, never a silent success.
+TEST(SingleReading, FullDeviceFails) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"assess", "0.1", "0.1", "0.1"},
+          {"--help"},
+          {"--version"},
+          {"concentrations", "--format", "json", "1", "2", "3"}}) {
+        SCOPED_TRACE(args[0]);
+        const Outcome o = RunCli(args, "", "", "/dev/full");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, "halvent-cli: cannot write standard output: " +
+                             std::string(std::strerror(ENOSPC)) + "\n");
     }
 }
 
 TEST(SingleReading, UsageErrorsExitWithTwo) {
     const std::vector<std::pair<const char*, std::vector<std::string>>> cases{
         {"two values", {"assess", "0.1", "0.1"}},
+        {"a second --column value without its option", {"assess", "--column", "so2=S", "no2=N"}},
+        {"a file and --input", {"assess", "a.csv", "--input", "b.csv"}},
+        {"one value that is no file", {"assess", "0.1"}},
         {"four values", {"concentrations", "1", "2", "3", "4"}},
         {"no subcommand", {"0.1", "0.1", "0.1"}},
         {"unknown option", {"assess", "--bogus", "0.1", "0.1", "0.1"}},
@@ -226,7 +327,7 @@ TEST(SingleReading, HelpAndVersion) {
     int examples = 0;
     for (const std::string& line : Lines(help.out)) {
         const std::string prefix = "  halvent-cli ";
-        if (!line.starts_with(prefix) || line.find("--input") != std::string::npos) {
+        if (!line.starts_with(prefix) || line.find(".csv") != std::string::npos) {
             continue;
         }
         std::vector<std::string> args;
@@ -242,6 +343,8 @@ TEST(SingleReading, HelpAndVersion) {
         ++examples;
     }
     EXPECT_GE(examples, 3);
+    // The wording of the particulate table.
+    EXPECT_NE(help.out.find("the TSP table (the desktop program's)"), std::string::npos);
     const Outcome version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "halvent-cli " HALVENT_VERSION "\n");

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Batch.h"
+
+#include <memory>
+
+namespace halvent::cli {
+
+enum class Direction { Assess, Concentrations };
+
+// The row jobs of assess (concentrations to indices) and concentrations (indices back).
+std::unique_ptr<RowJob> MakeAssessJob(const BatchOptions& options);
+std::unique_ptr<RowJob> MakeConcentrationsJob(const BatchOptions& options);
+std::unique_ptr<RowJob> MakeJob(Direction direction, const BatchOptions& options);
+
+// The keys --column takes for a direction; any other is a UsageError.
+void CheckColumnKeys(Direction direction, const ColumnChoices& columns);
+
+} // namespace halvent::cli
