@@ -2,9 +2,11 @@
 // worker call only what is bound here; every text and number they show comes through it.
 #include "Assessment.h"
 #include "Batch.h"
+#include "BatchRun.h"
 #include "Conventions.h"
 #include "Csv.h"
 #include "NumberText.h"
+#include "Rows.h"
 
 #include <array>
 #include <cstdint>
@@ -124,120 +126,73 @@ std::string CopyText(const std::string& header1, const std::string& header2, val
     return text;
 }
 
-// Output bytes kept until the page takes them.
-class BufferSink : public halvent::cli::ByteSink {
+// Output bytes handed to the page's `write` as they leave halvent-cli's writer.
+class PageSink : public halvent::cli::ByteSink {
 public:
-    void Write(std::string_view bytes) override { bytes_.append(bytes); }
-    std::string Take() { return std::exchange(bytes_, {}); }
+    explicit PageSink(val& page) : page_(page) {}
+    void Write(std::string_view bytes) override {
+        page_.call<void>("write",
+                         val(emscripten::typed_memory_view(
+                             bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()))));
+    }
 
 private:
-    std::string bytes_;
+    val& page_;
 };
 
-// One file's conversion, as halvent-cli converts a stream: the same reader, processor and
-// writer, fed block by block. What halvent-cli would print on standard error is collected as
-// lines, its exit status kept.
-class Conversion {
-public:
-    explicit Conversion(val options) {
-        using namespace halvent::cli;
-        BatchOptions batch;
-        batch.direction = options["direction"].as<std::string>() == "concentrations"
-                              ? Direction::Concentrations
-                              : Direction::Assess;
-        const bool decimalComma = options["decimalComma"].as<bool>();
-        batch.settings.separator = decimalComma ? "," : ".";
-        const std::string particulate = options["particulate"].as<std::string>();
-        if (particulate == "pm10") {
-            batch.settings.particulate = halvent::Particulate::PM10;
-        } else if (particulate == "tsp") {
-            batch.settings.particulate = halvent::Particulate::TSP;
+// One file converted as halvent-cli converts it: RunCsv with the same row job, the input read
+// through the page's `read(address, size)`, the output given to `write(bytes)`, each line that
+// halvent-cli prints on standard error to `report(line)`, and `progress(bytes, rows)` between
+// blocks. Gives halvent-cli's exit status, its messages for a run that cannot go on included.
+int Convert(val options, val page) {
+    using namespace halvent::cli;
+    RunSettings run;
+    BatchOptions& batch = run.batch;
+    const Direction direction = options["direction"].as<std::string>() == "concentrations"
+                                    ? Direction::Concentrations
+                                    : Direction::Assess;
+    const std::string particulate = options["particulate"].as<std::string>();
+    if (particulate == "pm10") {
+        batch.settings.particulate = halvent::Particulate::PM10;
+    } else if (particulate == "tsp") {
+        batch.settings.particulate = halvent::Particulate::TSP;
+    }
+    batch.settings.microgram = options["microgram"].as<bool>();
+    batch.settings.interval = options["interval"].as<bool>();
+    batch.allowMissing = options["allowMissing"].as<bool>();
+    batch.inputName = options["inputName"].as<std::string>();
+    run.decimalComma = options["decimalComma"].as<bool>();
+
+    const auto report = [&](std::string_view line) {
+        page.call<void>("report", std::string(line));
+    };
+    try {
+        if (batch.settings.interval && direction == Direction::Assess) {
+            throw UsageError("--interval is for concentrations");
         }
-        batch.settings.microgram = options["microgram"].as<bool>();
-        batch.settings.interval =
-            batch.direction == Direction::Concentrations && options["interval"].as<bool>();
-        batch.allowMissing = options["allowMissing"].as<bool>();
-        batch.inputName = options["inputName"].as<std::string>();
-        inputName_ = batch.inputName;
-        const char delimiter = decimalComma ? ';' : ',';
-        writer_ = std::make_unique<CsvWriter>(delimiter, "\n", sink_);
-        processor_ = std::make_unique<BatchProcessor>(
-            batch, *writer_, [this](std::string_view line) { errors_.emplace_back(line); });
-        reader_ = std::make_unique<CsvReader>(delimiter, *processor_);
+        PageSink out(page);
+        return RunCsv(
+            run, [direction](const BatchOptions& o) { return MakeJob(direction, o); },
+            [&](char* buffer, std::size_t size) {
+                return page.call<std::size_t>("read", reinterpret_cast<std::uintptr_t>(buffer),
+                                              size);
+            },
+            out, report,
+            [&](std::uint64_t bytes, std::uint64_t rows) {
+                page.call<void>("progress", double(bytes), double(rows));
+            });
+    } catch (const UsageError& e) {
+        report(std::string("halvent-cli: ") + e.what());
+    } catch (const CsvError& e) {
+        report(batch.inputName + ":" + std::to_string(e.line()) + ": " + e.what());
+    } catch (const StrictStop&) {
+        return 1;
+    } catch (const std::exception& e) {
+        // Where halvent-cli would end without a word (out of memory), the page still says why.
+        report(std::string("halvent-cli: ") + e.what());
     }
-
-    // Reads `size` bytes at `address` in the module's memory; false once the run has ended.
-    bool Feed(std::uintptr_t address, std::size_t size) {
-        return Guarded(
-            [&] { reader_->Feed(std::string_view(reinterpret_cast<const char*>(address), size)); });
-    }
-
-    bool Finish() {
-        return Guarded([&] {
-            reader_->Finish();
-            if (!processor_->headerSeen()) {
-                throw halvent::cli::UsageError(inputName_ + ": no header row");
-            }
-            writer_->Flush();
-            status_ = processor_->failedRows() == 0 ? 0 : 1;
-        });
-    }
-
-    // The output written so far, as bytes; each call hands over what is new.
-    val TakeOutput() {
-        taken_ = sink_.Take();
-        return val(emscripten::typed_memory_view(
-            taken_.size(), reinterpret_cast<const std::uint8_t*>(taken_.data())));
-    }
-
-    val TakeErrors() {
-        val lines = val::array();
-        for (const std::string& line : errors_) {
-            lines.call<void>("push", line);
-        }
-        errors_.clear();
-        return lines;
-    }
-
-    int status() const { return status_; }
-    double rows() const { return double(processor_->rows()); }
-    double failedRows() const { return double(processor_->failedRows()); }
-
-private:
-    // halvent-cli's messages and exit statuses for a run that cannot go on.
-    template <typename Step> bool Guarded(Step step) {
-        using namespace halvent::cli;
-        if (status_ >= 0) {
-            return false;
-        }
-        try {
-            step();
-            return true;
-        } catch (const UsageError& e) {
-            errors_.push_back(std::string("halvent-cli: ") + e.what());
-            status_ = 2;
-        } catch (const CsvError& e) {
-            errors_.push_back(inputName_ + ":" + std::to_string(e.line()) + ": " + e.what());
-            status_ = 2;
-        } catch (const StrictStop&) {
-            status_ = 1;
-        } catch (const std::exception& e) {
-            // Where halvent-cli would end without a word (out of memory), the page still says why.
-            errors_.push_back(std::string("halvent-cli: ") + e.what());
-            status_ = 2;
-        }
-        return false;
-    }
-
-    BufferSink sink_;
-    std::unique_ptr<halvent::cli::CsvWriter> writer_;
-    std::unique_ptr<halvent::cli::BatchProcessor> processor_;
-    std::unique_ptr<halvent::cli::CsvReader> reader_;
-    std::vector<std::string> errors_;
-    std::string taken_;
-    std::string inputName_;
-    int status_ = -1; // running
-};
+    return 2;
+}
 
 } // namespace
 
@@ -247,13 +202,5 @@ EMSCRIPTEN_BINDINGS(halvent) {
     emscripten::function("assess", &Assess);
     emscripten::function("request", &Request);
     emscripten::function("copyText", &CopyText);
-    emscripten::class_<Conversion>("Conversion")
-        .constructor<val>()
-        .function("feed", &Conversion::Feed)
-        .function("finish", &Conversion::Finish)
-        .function("takeOutput", &Conversion::TakeOutput)
-        .function("takeErrors", &Conversion::TakeErrors)
-        .function("status", &Conversion::status)
-        .function("rows", &Conversion::rows)
-        .function("failedRows", &Conversion::failedRows);
+    emscripten::function("convert", &Convert);
 }

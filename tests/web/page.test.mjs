@@ -370,6 +370,8 @@ const FileCases = [
         set: { direction: 'concentrations', interval: true, particulate: 'pm10' } },
     { name: 'assess --unit ug --decimal-comma', file: 'micrograms-comma.csv',
         args: ['assess', '--unit', 'ug', '--decimal-comma'], set: { unit: 'ug', decimalComma: true } },
+    { name: 'assess --unit ug on a semicolon file, its delimiter found', file: 'micrograms-comma.csv',
+        args: ['assess', '--unit', 'ug'], set: { unit: 'ug' } },
     { name: 'concentrations --particulate tsp, CR LF and a byte order mark', file: 'indices-crlf.csv',
         args: ['concentrations', '--particulate', 'tsp'],
         set: { direction: 'concentrations', particulate: 'tsp' } },

@@ -211,7 +211,6 @@ function bindMenu() {
 
 function bindFiles() {
     let worker = null;
-    let chunks = [];
     let url = null;
     let file = null;
     const direction = () => document.querySelector('input[name=direction]:checked').value;
@@ -259,7 +258,6 @@ function bindFiles() {
             URL.revokeObjectURL(url);
             url = null;
         }
-        chunks = [];
         errors.textContent = '';
         errors.hidden = true;
         $('Download').hidden = true;
@@ -278,26 +276,22 @@ function bindFiles() {
         };
         worker = new Worker('worker.js', { type: 'module' });
         worker.addEventListener('message', ({ data }) => {
-            if (data.output) {
-                chunks.push(data.output);
-            }
-            addErrors(data.errors || []);
+            addErrors(data.errors);
             if (data.type === 'progress') {
                 $('Progress').value = data.total > 0 ? data.done / data.total : 1;
                 return;
             }
             $('Progress').value = 1;
-            const summary = `${data.rows} 行，失败 ${data.failed} 行，退出状态 ${data.status}`;
             if (data.status === 2) {
-                status.textContent = `无法转换（${summary}）。`;
+                status.textContent = `无法转换（退出状态 ${data.status}）。`;
             } else {
-                url = URL.createObjectURL(new Blob(chunks, { type: 'text/csv' }));
+                url = URL.createObjectURL(data.output);
                 const link = $('Download');
                 link.href = url;
                 link.download = outputName(file.name);
                 link.textContent = `下载结果 ${link.download}`;
                 link.hidden = false;
-                status.textContent = `完成：${summary}。`;
+                status.textContent = `完成（退出状态 ${data.status}）。`;
             }
             finish();
         });
