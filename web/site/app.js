@@ -265,6 +265,8 @@ function bindFiles() {
         status.textContent = '正在转换……';
         $('Convert').disabled = true;
         $('Cancel').disabled = false;
+        // A file chosen while this one converts waits for the next conversion.
+        const input = file;
         const options = {
             direction: direction(),
             interval: !$('Interval').disabled && $('Interval').checked,
@@ -272,7 +274,7 @@ function bindFiles() {
             microgram: $('Unit').value === 'ug',
             decimalComma: $('DecimalComma').checked,
             allowMissing: $('AllowMissing').checked,
-            inputName: file.name,
+            inputName: input.name,
         };
         worker = new Worker('worker.js', { type: 'module' });
         worker.addEventListener('message', ({ data }) => {
@@ -288,7 +290,7 @@ function bindFiles() {
                 url = URL.createObjectURL(data.output);
                 const link = $('Download');
                 link.href = url;
-                link.download = outputName(file.name);
+                link.download = outputName(input.name);
                 link.textContent = `下载结果 ${link.download}`;
                 link.hidden = false;
                 status.textContent = `完成（退出状态 ${data.status}）。`;
@@ -299,7 +301,7 @@ function bindFiles() {
             status.textContent = `转换出错：${event.message}`;
             finish();
         });
-        worker.postMessage({ file, options });
+        worker.postMessage({ file: input, options });
     });
     $('Cancel').addEventListener('click', () => {
         if (worker !== null) {
