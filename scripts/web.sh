@@ -25,8 +25,8 @@ fi
 
 # libcsv is compiled into the module from its Debian source package, fetched once.
 libcsv=${HALVENT_LIBCSV_DIR:-}
-if [[ -z "$libcsv" ]]; then
-    libcsv=$(find "$out/src" -maxdepth 1 -type d -name 'libcsv-*' 2>/dev/null | sort | tail -n 1)
+if [[ -z "$libcsv" && -d "$out/src" ]]; then
+    libcsv=$(find "$out/src" -maxdepth 1 -type d -name 'libcsv-*' | sort | tail -n 1)
 fi
 if [[ -z "$libcsv" ]]; then
     list=/etc/apt/sources.list.d/halvent-deb-src.sources
