@@ -66,6 +66,8 @@ const ConcentrationCases = [
     ['-.5', '0.2', '0.001'], [' 0.5 ', '0.001', '0.001'], ['1.5e-1', '+.12', '0.3E0'],
     ['0.1', 'abc', '0.1'], ['1e400', '0.1', '0.1'], ['', '0.1', '0.1'], ['0.1', '0.1', '$10'],
     ['0.1', '0.1', '0,1'], ['1e5000', '0.1', '0.1'],
+    // A pasted page of text is quoted whole, a NUL and markup included.
+    [`${'1'.repeat(3000)}x`, '0.1', '0.1'], ['0.1', 'a\u0000b', '<b>0.1</b>'],
     // 51 with SO2 primary, then 30 with none: every band field is written again.
     ['0.051', '0.001', '0.001'], ['0.03', '0.001', '0.001'],
 ];
