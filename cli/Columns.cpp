@@ -109,7 +109,9 @@ std::string HeaderColumns::DelimiterHint() const {
             return "; the header was split at " + DelimiterName(delimiter_) + " but holds " +
                    DelimiterName(c) + ": give --delimiter " +
                    (c == '\t' ? "tab" : std::string(1, c)) +
-                   (c == ';' ? " (and --decimal-comma for numbers like 0,15)" : "");
+                   (c == ';'   ? " (and --decimal-comma for numbers like 0,15)"
+                    : c == ',' ? " (and no --decimal-comma)"
+                               : "");
         }
     }
     return "; fields split at " + DelimiterName(delimiter_) +

@@ -249,7 +249,37 @@ void CsvWriter::Raw(std::string_view bytes) {
     used_ += bytes.size();
 }
 
-// Copied while looked at: most fields are a few plain bytes, and one pass is all they cost.
+namespace {
+
+// Whether any of the eight bytes of `word` is `byte` (exact: no false alarms).
+bool HasByte(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t v = word ^ (0x0101010101010101ull * byte);
+    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+}
+
+} // namespace
+
+// Eight bytes at a time: most fields are plain and then copied whole.
+bool CsvWriter::NeedsQuotes(std::string_view field) const {
+    const char* p = field.data();
+    const std::size_t n = field.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (HasByte(word, static_cast<unsigned char>(delimiter_)) || HasByte(word, '"') ||
+            HasByte(word, '\r') || HasByte(word, '\n')) {
+            return true;
+        }
+    }
+    for (; i < n; ++i) {
+        if (special_[static_cast<unsigned char>(p[i])]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CsvWriter::Field(std::string_view field) {
     char* const begin = Room(2 * field.size() + 3);
     char* out = begin;
@@ -257,17 +287,12 @@ void CsvWriter::Field(std::string_view field) {
         *out++ = delimiter_;
     }
     firstField_ = false;
-    char* const start = out;
-    bool plain = true;
-    for (char c : field) {
-        if (special_[static_cast<unsigned char>(c)]) {
-            plain = false;
-            break;
+    if (!NeedsQuotes(field)) {
+        if (!field.empty()) {
+            std::memcpy(out, field.data(), field.size());
         }
-        *out++ = c;
-    }
-    if (!plain) {
-        out = start;
+        out += field.size();
+    } else {
         *out++ = '"';
         for (char c : field) {
             if (c == '"') {

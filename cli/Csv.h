@@ -134,6 +134,7 @@ private:
         return buffer_.data() + used_;
     }
     void MakeRoom(std::size_t bytes);
+    bool NeedsQuotes(std::string_view field) const;
 
     char delimiter_;
     std::string lineEnd_;

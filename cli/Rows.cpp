@@ -61,6 +61,39 @@ std::string_view IndexText(std::int32_t index, std::string& scratch) {
     return scratch;
 }
 
+// The sub-indices of texts seen before in one column: a series' readings repeat (three decimals
+// of mg/m3, whole µg/m3), and the same text always gives the same sub-index. Direct-mapped and
+// fixed in size, so memory stays flat; texts that fail are not kept.
+class SubIndexCache {
+public:
+    template <typename Compute> std::int32_t Get(std::string_view text, Compute compute) {
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        Slot& slot = slots_[hash & (slots_.size() - 1)];
+        if (slot.filled && slot.text == text) {
+            return slot.index;
+        }
+        const std::int32_t index = compute();
+        if (text.size() <= MaxText) {
+            slot.text.assign(text);
+            slot.index = index;
+            slot.filled = true;
+        }
+        return index;
+    }
+
+private:
+    static constexpr std::size_t MaxText = 32;
+    struct Slot {
+        std::string text;
+        std::int32_t index = 0;
+        bool filled = false;
+    };
+    std::array<Slot, 1024> slots_{};
+};
+
 std::string ErrorText(const ConvertError& e) {
     return ErrorBoxText(e.message());
 }
@@ -145,8 +178,10 @@ public:
                 continue;
             }
             try {
-                subIndices[k] = CheckedSubIndexOfText(pollutants_[k], text, settings.separator,
-                                                      settings.microgram ? -3 : 0);
+                subIndices[k] = cache_[k].Get(text, [&] {
+                    return CheckedSubIndexOfText(pollutants_[k], text, settings.separator,
+                                                 settings.microgram ? -3 : 0);
+                });
             } catch (const ConvertError& e) {
                 return result.Fail(column, ErrorText(e));
             }
@@ -198,6 +233,7 @@ private:
     std::array<Pollutant, 3> pollutants_{};
     std::array<std::size_t, 3> columns_{};
     std::string table_;
+    std::array<SubIndexCache, 3> cache_;
     std::array<std::uint64_t, 3> values_{};    // cells read as a concentration
     std::array<std::uint64_t, 3> overRange_{}; // of those, above the table
 };

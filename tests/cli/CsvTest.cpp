@@ -203,3 +203,36 @@ TEST(CsvReader, PlainLinesAsLibcsvReadsThem) {
 
 } // namespace
 } // namespace halvent::cli
+
+namespace halvent::cli {
+namespace {
+
+// The writer looks at eight bytes at a time: a special byte anywhere in a long field is found,
+// and bytes next to the special ones in value (or with the high bit) are not taken for them.
+TEST(CsvWriter, FindsSpecialBytesAtEveryPlace) {
+    for (const char special : {';', '"', '\r', '\n'}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string field(20, 'a');
+            field[at] = special;
+            Capture capture;
+            CsvWriter writer(';', "\n", capture);
+            writer.Field(field);
+            writer.Flush();
+            EXPECT_EQ(capture.text.front(), '"') << static_cast<int>(special) << " at " << at;
+        }
+    }
+    std::string plain;
+    for (int c :
+         {':', '<', '!', '#', '\x0c', '\x0e', ',', '\x80', '\xbb', '\xff', '\x01', '\x0b'}) {
+        plain += static_cast<char>(c);
+    }
+    plain += plain;
+    Capture capture;
+    CsvWriter writer(';', "\n", capture);
+    writer.Field(plain);
+    writer.Flush();
+    EXPECT_EQ(capture.text, plain);
+}
+
+} // namespace
+} // namespace halvent::cli
