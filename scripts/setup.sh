@@ -9,7 +9,14 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-wqy-microhei locales
 )
+# The web edition (scripts/web.sh): emscripten, the WOFF2 compressor, and dpkg-dev for
+# "apt-get source libcsv". Node.js and npm are the machine's own.
+web=(emscripten woff2 dpkg-dev python3)
+if [[ "${1:-}" == "--web" ]]; then
+    packages=(cmake ninja-build "${web[@]}")
+fi
 if [[ "${1:-}" == "--test" ]]; then
+    packages+=("${web[@]}" chromium)
     packages+=(
         googletest libgtest-dev libbenchmark-dev bash-completion python3-pandas
         clang libclang-rt-14-dev

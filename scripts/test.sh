@@ -9,6 +9,10 @@ cmake --build --preset ci
 ctest --preset ci
 # The same answers from the core on aarch64 (qemu-user) and wasm32 (node) as on x86-64.
 bash scripts/cross.sh
+# The web edition: built with emscripten, then driven in Debian's headless Chromium and held
+# against the native core and halvent-cli of the ci build.
+bash scripts/web.sh --no-serve
+(cd tests/web && npm ci --no-audit --no-fund && node --test)
 # A bounded fuzzing run, then the same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/fuzz.sh
 cmake --preset asan >/dev/null

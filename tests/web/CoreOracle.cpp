@@ -1,0 +1,47 @@
+// What the native core gives the desktop's dialogs for each request on standard input, one JSON
+// array ["assess" or "request", separator, text, text, text] per line, answered by one JSON
+// object per line: the error box's text, or the dialog's fields. The web tests hold the page's
+// WebAssembly build against it.
+#include "Assessment.h"
+#include "Conventions.h"
+#include "NumberText.h"
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+int main() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const auto request = nlohmann::json::parse(line);
+        const std::string kind = request.at(0);
+        const std::string separator = request.at(1);
+        const std::string a = request.at(2), b = request.at(3), c = request.at(4);
+        nlohmann::json answer;
+        try {
+            if (kind == "assess") {
+                halvent::IndexReport fields;
+                halvent::AssessIndex(a, b, c, separator, fields);
+                answer["fields"] = {fields.Label6, fields.Label7,  fields.Label8,
+                                    fields.Label9, fields.Label10, fields.Label11};
+                answer["Label12"] = fields.Label12;
+                answer["Label13"] = fields.Label13;
+                answer["Label14"] = fields.Label14;
+                answer["Label15"] = {fields.Label15->red, fields.Label15->green,
+                                     fields.Label15->blue};
+                answer["Label16"] = fields.Label16;
+                answer["Label17"] = fields.Label17;
+            } else {
+                halvent::ConcentrationReport fields;
+                halvent::RequestConcentrations(a, b, c, separator, fields);
+                answer["fields"] = {fields.Label6, fields.Label7,  fields.Label8,
+                                    fields.Label9, fields.Label10, fields.Label11};
+            }
+        } catch (const halvent::ConvertError& error) {
+            answer["error"] = halvent::ErrorBoxText(error.message());
+        } catch (const std::exception& error) {
+            answer["error"] = halvent::ErrorBoxText(error.what());
+        }
+        std::cout << answer.dump() << '\n';
+    }
+}

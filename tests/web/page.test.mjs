@@ -1,0 +1,511 @@
+// The web edition in Debian's headless Chromium, driven through the accessible names the desktop
+// gives its controls. Its results are held against the native core (web_core_oracle) and its
+// file conversions against the built halvent-cli, byte for byte.
+//
+// HALVENT_WEB_SITE (default build/web/site), HALVENT_CLI (default build/ci/cli/halvent-cli) and
+// HALVENT_WEB_ORACLE (default build/ci/tests/web/web_core_oracle) say where the builds are.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from '../../web/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const site = process.env.HALVENT_WEB_SITE || path.join(root, 'build/web/site');
+const cli = process.env.HALVENT_CLI || path.join(root, 'build/ci/cli/halvent-cli');
+const oraclePath = process.env.HALVENT_WEB_ORACLE || path.join(root, 'build/ci/tests/web/web_core_oracle');
+const fixtures = path.join(here, 'fixtures');
+
+const ChromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// A browser with a fresh profile of its own, in a browser language.
+async function launch(locale) {
+    const profile = mkdtempSync(path.join(tmpdir(), 'halvent-web-profile-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: '/usr/bin/chromium', headless: true, args: ChromiumArgs, locale,
+        acceptDownloads: true, permissions: ['clipboard-read', 'clipboard-write'],
+    });
+    return {
+        context,
+        close: async () => {
+            await context.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+async function openPage(context, url) {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await page.locator('html[data-ready=true]').waitFor();
+    return page;
+}
+
+// The native core's answers, one per request.
+function oracle(requests) {
+    const input = requests.map((r) => JSON.stringify(r)).join('\n') + '\n';
+    const run = spawnSync(oraclePath, { input, encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    return run.stdout.trim().split('\n').map((line) => JSON.parse(line));
+}
+
+// Cases from the core's and the command line's tests: rounding traps, breakpoints, ties, the
+// 999 marker and the number grammar's edges and errors.
+const ConcentrationCases = [
+    ['0.0100005', '0.001', '0.001'], ['0.001', '0.081', '0.001'], ['0.05', '0.08', '0.12'],
+    ['0.051', '0.081', '0.121'], ['0.12', '0.12', '0.3'], ['0.15', '0.12', '0.3'],
+    ['2.62', '0.94', '1'], ['2.621', '0.941', '1.001'], ['3', '1', '0.001'], ['-1', '0', '0.001'],
+    ['-.5', '0.2', '0.001'], [' 0.5 ', '0.001', '0.001'], ['1.5e-1', '+.12', '0.3E0'],
+    ['0.1', 'abc', '0.1'], ['1e400', '0.1', '0.1'], ['', '0.1', '0.1'], ['0.1', '0.1', '$10'],
+    ['0.1', '0.1', '0,1'], ['1e5000', '0.1', '0.1'],
+    // A pasted page of text is quoted whole, a NUL and markup included.
+    [`${'1'.repeat(3000)}x`, '0.1', '0.1'], ['0.1', 'a\u0000b', '<b>0.1</b>'],
+    // 51 with SO2 primary, then 30 with none: every band field is written again.
+    ['0.051', '0.001', '0.001'], ['0.03', '0.001', '0.001'],
+];
+const IndexCases = [
+    ['-5', '0', '1'], ['50', '51', '75'], ['101', '150', '301'], ['499', '500', '501'],
+    ['$64', ' 7', '0x1F4'], ['2147483647', '-2147483648', '999'], ['100', '1.5', '100'],
+    ['100', '100', '7 '], ['2147483648', '100', '100'],
+];
+
+// A concentration text as typed under a comma locale: its point becomes the comma (and a typed
+// comma, an error under ".", becomes a point, an error under ",").
+const withComma = (text) => text.replace(/[.,]/g, (c) => (c === '.' ? ',' : '.'));
+
+async function fillEdits(page, names, texts) {
+    for (let i = 0; i < 3; ++i) {
+        await page.getByRole('textbox', { name: names[i], exact: true }).fill(texts[i]);
+    }
+}
+
+async function cellTexts(dialog) {
+    return dialog.locator('td').allTextContents();
+}
+
+// Runs every case through the page and checks what it shows against the native core.
+async function checkCases(page, kind, cases, separator) {
+    const concentration = kind === 'assess';
+    await page.getByRole('tab', { name: concentration ? '浓度->污染指数' : '污染指数->浓度' }).click();
+    const names = ['SO2', 'NO2', 'TSP'].map((p) => `${p} ${concentration ? '浓度' : '污染指数'}`);
+    const typed = cases.map((texts) => (separator === ',' ? texts.map(withComma) : texts));
+    const answers = oracle(typed.map((texts) => [kind, separator, ...texts]));
+    for (let i = 0; i < typed.length; ++i) {
+        const texts = typed[i];
+        const answer = answers[i];
+        await fillEdits(page, names, texts);
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+        if (answer.error !== undefined) {
+            const box = page.getByRole('alertdialog', { name: 'Halvent' });
+            await box.waitFor();
+            assert.equal(await box.locator('#ErrorText').textContent(), answer.error, texts.join('|'));
+            await box.getByRole('button', { name: '确定' }).click();
+            await box.waitFor({ state: 'hidden' });
+            continue;
+        }
+        const dialog = page.getByRole('dialog', { name: '计算结果' });
+        await dialog.waitFor();
+        const cells = await cellTexts(dialog);
+        // Rows of [text, result]: the page lays the six fields out row by row.
+        const shown = [0, 1, 2].flatMap((row) => [cells[2 * row], cells[2 * row + 1]]);
+        const expected = [0, 1, 2].flatMap((row) => [answer.fields[row], answer.fields[row + 3]]);
+        assert.deepEqual(shown, expected, texts.join('|'));
+        if (concentration) {
+            for (const label of ['Label12', 'Label13', 'Label14', 'Label16', 'Label17']) {
+                assert.equal(await page.locator(`[id="Form2.${label}"]`).textContent(), answer[label], label);
+            }
+            const [r, g, b] = answer.Label15;
+            const swatch = dialog.getByRole('img', { name: `空气质量颜色：${answer.Label13}` });
+            assert.equal(await swatch.evaluate((e) => getComputedStyle(e).backgroundColor), `rgb(${r}, ${g}, ${b})`);
+        }
+        await dialog.getByRole('button', { name: '确定' }).click();
+        await dialog.waitFor({ state: 'hidden' });
+    }
+}
+
+let server;
+let url;
+
+// A browser and its page for the tests of the current suite, opened before them, closed after.
+function withPage(locale, use) {
+    let browser;
+    before(async () => {
+        browser = await launch(locale);
+        use(browser, await openPage(browser.context, url));
+    });
+    after(() => browser.close());
+}
+
+before(async () => {
+    ({ server, url } = await serve(site));
+});
+
+after(() => server.close());
+
+describe('in a Chinese browser', () => {
+    let browser;
+    let page;
+    withPage('zh-CN', (b, p) => {
+        [browser, page] = [b, p];
+    });
+
+    test('the boxes start as the scroll bars at their minimum write them', async () => {
+        const expected = [['SO2 浓度', '0.001'], ['NO2 浓度', '0.001'], ['TSP 浓度', '0.001']];
+        for (const [name, text] of expected) {
+            assert.equal(await page.getByRole('textbox', { name, exact: true }).inputValue(), text);
+        }
+        await page.getByRole('tab', { name: '污染指数->浓度' }).click();
+        for (const name of ['SO2 污染指数', 'NO2 污染指数', 'TSP 污染指数']) {
+            assert.equal(await page.getByRole('textbox', { name, exact: true }).inputValue(), '1');
+        }
+        await page.getByRole('tab', { name: '浓度->污染指数' }).click();
+    });
+
+    test('assessments equal the native core, traps, breakpoints and errors', async () => {
+        await checkCases(page, 'assess', ConcentrationCases, '.');
+    });
+
+    test('the way back equals the native core', async () => {
+        await checkCases(page, 'request', IndexCases, '.');
+    });
+
+    test('known results of the core\'s tests', async () => {
+        const cases = [
+            [['0.0100005', '0.001', '0.001'], 0, '10'], [['0.001', '0.081', '0.001'], 1, '52'],
+            [['2.62', '0.94', '1'], 2, '500'], [['2.621', '0.001', '0.001'], 0, '999'],
+        ];
+        await page.getByRole('tab', { name: '浓度->污染指数' }).click();
+        for (const [texts, row, index] of cases) {
+            await fillEdits(page, ['SO2 浓度', 'NO2 浓度', 'TSP 浓度'], texts);
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+            const dialog = page.getByRole('dialog', { name: '计算结果' });
+            assert.equal(await dialog.locator(`[id="Form2.Label${9 + row}"]`).textContent(), index);
+            await dialog.getByRole('button', { name: '确定' }).click();
+        }
+        await fillEdits(page, ['SO2 浓度', 'NO2 浓度', 'TSP 浓度'], ['0.1', 'abc', '0.1']);
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+        const box = page.getByRole('alertdialog', { name: 'Halvent' });
+        assert.equal(await box.locator('#ErrorText').textContent(), "'abc' is not a valid floating point value.");
+        await box.getByRole('button', { name: '确定' }).press('Enter');
+        await box.waitFor({ state: 'hidden' });
+    });
+
+    test('sliders are ARIA sliders with the desktop\'s ranges, writing the core\'s texts', async () => {
+        const cases = [
+            ['SO2 浓度调节', 'SO2 浓度', [['End', '2.62'], ['Home', '0.001'], ['PageUp', '0.011'],
+                ['ArrowRight', '0.012'], ['ArrowUp', '0.013'], ['ArrowDown', '0.012'], ['PageDown', '0.002'],
+                ['PageDown', '0.001']]],
+            ['NO2 浓度调节', 'NO2 浓度', [['End', '0.94'], ['ArrowLeft', '0.939']]],
+            ['TSP 浓度调节', 'TSP 浓度', [['End', '1'], ['Home', '0.001']]],
+        ];
+        await page.getByRole('tab', { name: '浓度->污染指数' }).click();
+        for (const [sliderName, editName, keys] of cases) {
+            const slider = page.getByRole('slider', { name: sliderName });
+            for (const [key, text] of keys) {
+                await slider.press(key);
+                assert.equal(await page.getByRole('textbox', { name: editName, exact: true }).inputValue(), text, key);
+                assert.equal(await slider.getAttribute('aria-valuetext'), text);
+            }
+        }
+        // Typing moves no bar, and a bar that does not move leaves the typed text alone.
+        const edit = page.getByRole('textbox', { name: 'SO2 浓度', exact: true });
+        await edit.fill('abc');
+        await page.getByRole('slider', { name: 'SO2 浓度调节' }).press('Home');
+        assert.equal(await edit.inputValue(), 'abc');
+        await page.getByRole('slider', { name: 'SO2 浓度调节' }).press('ArrowRight');
+        assert.equal(await edit.inputValue(), '0.002');
+
+        await page.getByRole('tab', { name: '污染指数->浓度' }).click();
+        const index = page.getByRole('slider', { name: 'TSP 污染指数调节' });
+        assert.deepEqual([await index.getAttribute('min'), await index.getAttribute('max')], ['1', '500']);
+        await index.press('End');
+        assert.equal(await page.getByRole('textbox', { name: 'TSP 污染指数', exact: true }).inputValue(), '500');
+    });
+
+    test('the keyboard goes through the page in the desktop\'s order', async () => {
+        await page.getByRole('tab', { name: '浓度->污染指数' }).click();
+        await page.getByRole('tab', { name: '浓度->污染指数' }).focus();
+        const order = ['Edit1', 'ScrollBar1', 'Edit2', 'ScrollBar2', 'Edit3', 'ScrollBar3', 'Button1'];
+        for (const id of order) {
+            await page.keyboard.press('Tab');
+            assert.equal(await page.evaluate(() => document.activeElement.id), id);
+        }
+        // The tabs switch with the arrow keys.
+        await page.getByRole('tab', { name: '浓度->污染指数' }).press('ArrowRight');
+        assert.equal(await page.getByRole('tab', { name: '污染指数->浓度' }).getAttribute('aria-selected'), 'true');
+        assert.ok(await page.getByRole('textbox', { name: 'SO2 污染指数', exact: true }).isVisible());
+        await page.keyboard.press('ArrowLeft');
+        assert.ok(await page.getByRole('textbox', { name: 'SO2 浓度', exact: true }).isVisible());
+    });
+
+    test('a result is copied as the desktop copies it', async () => {
+        await page.getByRole('tab', { name: '浓度->污染指数' }).click();
+        await fillEdits(page, ['SO2 浓度', 'NO2 浓度', 'TSP 浓度'], ['0.12', '0.12', '0.3']);
+        const [answer] = oracle([['assess', '.', '0.12', '0.12', '0.3']]);
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+        const dialog = page.getByRole('dialog', { name: '计算结果' });
+        await dialog.getByRole('button', { name: '复制' }).click();
+        const f = answer.fields;
+        const expected = ['\t浓度(mg/m3)\t污染指数', `SO2\t${f[0]}\t${f[3]}`, `NO2\t${f[1]}\t${f[4]}`,
+            `TSP\t${f[2]}\t${f[5]}`, answer.Label12, answer.Label13, answer.Label14,
+            `对健康的影响：${answer.Label16}`, `建议采取的措施：${answer.Label17}`].join('\n');
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
+        await dialog.getByRole('button', { name: '确定' }).click();
+
+        await page.getByRole('tab', { name: '污染指数->浓度' }).click();
+        await fillEdits(page, ['SO2 污染指数', 'NO2 污染指数', 'TSP 污染指数'], ['50', '51', '75']);
+        const [back] = oracle([['request', '.', '50', '51', '75']]);
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+        await page.getByRole('dialog', { name: '计算结果' }).press('Control+c');
+        const g = back.fields;
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), ['\t污染指数\t浓度( mg/m3)',
+            `SO2\t${g[0]}\t${g[3]}`, `NO2\t${g[1]}\t${g[4]}`, `TSP\t${g[2]}\t${g[5]}`].join('\n'));
+        await page.getByRole('dialog', { name: '计算结果' }).getByRole('button', { name: '确定' }).click();
+    });
+
+    test('the help menu: glossary, table with fixed first row and column, about box', async () => {
+        const texts = JSON.parse(spawnSync('python3', ['-c',
+            'import json,sys; sys.path.insert(0, "web"); import texts; print(json.dumps(texts.dialog_texts(".")))'],
+        { cwd: root, encoding: 'utf8' }).stdout);
+
+        const menu = async (item) => {
+            await page.getByRole('button', { name: '帮助' }).click();
+            await page.getByRole('menuitem', { name: item }).click();
+        };
+        await menu('名词解释');
+        const glossary = page.getByRole('dialog', { name: '名词解释' });
+        const explained = await glossary.locator('dd').allInnerTexts();
+        assert.deepEqual(explained, texts.glossary.map((t) => t.replaceAll('\r\n', '\n')));
+        await glossary.getByRole('button', { name: '确定' }).click();
+
+        // The keyboard reaches the menu as well.
+        await page.getByRole('button', { name: '帮助' }).press('ArrowDown');
+        await page.keyboard.press('ArrowDown');
+        assert.equal(await page.evaluate(() => document.activeElement.textContent), '指数/浓度表');
+        await page.keyboard.press('Enter');
+        const table = page.getByRole('dialog', { name: '污染指数/浓度表' });
+        await table.waitFor();
+        const cells = await table.locator('tr').evaluateAll((rows) => rows.map(
+            (row) => [...row.cells].map((cell) => cell.textContent)));
+        assert.deepEqual(cells, texts.table);
+        const grid = table.getByRole('region');
+        const corner = table.locator('thead th').first();
+        const firstColumn = table.locator('tbody th').last();
+        const before = [await corner.boundingBox(), await firstColumn.boundingBox()];
+        await grid.evaluate((e) => e.scrollTo(600, 100));
+        const after = [await corner.boundingBox(), await firstColumn.boundingBox()];
+        assert.equal(after[0].x, before[0].x);
+        assert.equal(after[0].y, before[0].y);
+        assert.equal(after[1].x, before[1].x);
+        assert.ok(await table.locator('thead th').last().isVisible());
+        await table.getByRole('button', { name: '确定' }).click();
+
+        await menu('关于');
+        const about = page.getByRole('dialog', { name: '关于' });
+        const web = about.getByRole('link', { name: texts.shownWebAddress });
+        const mail = about.getByRole('link', { name: texts.mailAddress });
+        assert.equal(await web.getAttribute('href'), texts.openedWebAddress);
+        assert.equal(await mail.getAttribute('href'), `mailto:${texts.mailAddress}?subject=软件使用信息反馈`);
+        const colour = (link) => link.evaluate((e) => getComputedStyle(e).color);
+        assert.equal(await colour(mail), 'rgb(0, 0, 255)');
+        // A right-button release turns a link dark green without opening it.
+        await mail.click({ button: 'right' });
+        assert.equal(await colour(mail), 'rgb(0, 64, 0)');
+        assert.equal(await colour(web), 'rgb(0, 0, 255)');
+        // Escape closes the box as the desktop's dialogs close on it.
+        await page.keyboard.press('Escape');
+        await about.waitFor({ state: 'hidden' });
+        await menu('关于');
+        assert.equal(await colour(mail), 'rgb(0, 0, 255)');
+        // The licences: each linked file is in the site.
+        await about.getByText('许可', { exact: true }).click();
+        const links = await about.locator('.licences a').evaluateAll((as) => as.map((a) => a.href));
+        assert.ok(links.length >= 7);
+        for (const link of links) {
+            const status = await page.evaluate((u) => fetch(u).then((r) => r.status), link);
+            assert.equal(status, 200, link);
+        }
+        await about.getByRole('button', { name: '确定' }).click();
+    });
+
+    test('nothing is loaded from another host', async () => {
+        const hosts = new Set();
+        const fresh = await browser.context.newPage();
+        fresh.on('request', (request) => hosts.add(new URL(request.url()).host));
+        await fresh.goto(url);
+        await fresh.locator('html[data-ready=true]').waitFor();
+        await fresh.close();
+        assert.deepEqual([...hosts], [new URL(url).host]);
+    });
+});
+
+describe('in a German browser', () => {
+    let page;
+    withPage('de-DE', (_, p) => {
+        page = p;
+    });
+
+    test('numbers are read and written with the comma', async () => {
+        assert.equal(await page.getByRole('textbox', { name: 'SO2 浓度', exact: true }).inputValue(), '0,001');
+        await page.getByRole('slider', { name: 'NO2 浓度调节' }).press('End');
+        assert.equal(await page.getByRole('textbox', { name: 'NO2 浓度', exact: true }).inputValue(), '0,94');
+        await checkCases(page, 'assess', ConcentrationCases, ',');
+        await checkCases(page, 'request', IndexCases, ',');
+    });
+});
+
+// The CLI's options as the page offers them, and the file each case converts.
+const FileCases = [
+    { name: 'assess, defaults', file: 'daily.csv', args: ['assess'], set: {} },
+    { name: 'assess --allow-missing', file: 'daily.csv', args: ['assess', '--allow-missing'],
+        set: { allowMissing: true } },
+    { name: 'concentrations --interval --particulate pm10', file: 'reports.csv',
+        args: ['concentrations', '--interval', '--particulate', 'pm10'],
+        set: { direction: 'concentrations', interval: true, particulate: 'pm10' } },
+    { name: 'assess --unit ug --decimal-comma', file: 'micrograms-comma.csv',
+        args: ['assess', '--unit', 'ug', '--decimal-comma'], set: { unit: 'ug', decimalComma: true } },
+    { name: 'assess --unit ug on a semicolon file, its delimiter found', file: 'micrograms-comma.csv',
+        args: ['assess', '--unit', 'ug'], set: { unit: 'ug' } },
+    { name: 'concentrations --particulate tsp, CR LF and a byte order mark', file: 'indices-crlf.csv',
+        args: ['concentrations', '--particulate', 'tsp'],
+        set: { direction: 'concentrations', particulate: 'tsp' } },
+    { name: 'a file the CLI refuses', file: 'no-columns.csv', args: ['assess'], set: {} },
+    { name: 'a quote in the wrong place', file: 'bad-quote.csv', args: ['assess'], set: {} },
+];
+
+async function setOptions(page, set) {
+    const panel = page.getByRole('region', { name: 'CSV 文件转换' });
+    await panel.getByRole('radio', { name: set.direction === 'concentrations' ? /concentrations/ : /assess/ }).check();
+    const check = async (name, on) => {
+        const box = panel.getByRole('checkbox', { name });
+        if (on) {
+            await box.check();
+        } else if (await box.isEnabled()) {
+            await box.uncheck();
+        }
+    };
+    await check(/--interval/, set.interval);
+    await check(/--decimal-comma/, set.decimalComma);
+    await check(/--allow-missing/, set.allowMissing);
+    await panel.getByRole('combobox', { name: /--particulate/ }).selectOption(set.particulate || '');
+    await panel.getByRole('combobox', { name: /--unit/ }).selectOption(set.unit || 'mg');
+}
+
+describe('the file panel', () => {
+    let page;
+    withPage('zh-CN', (_, p) => {
+        page = p;
+    });
+
+    for (const c of FileCases) {
+        test(`${c.name}: the output and the messages of halvent-cli`, async () => {
+            const run = spawnSync(cli, [...c.args, '--input', c.file], { cwd: fixtures });
+            await page.locator('#FileInput').setInputFiles(path.join(fixtures, c.file));
+            await setOptions(page, c.set);
+            await page.getByRole('button', { name: '转换' }).click();
+            await page.getByRole('button', { name: '转换' }).and(page.locator(':enabled')).waitFor();
+            const status = await page.locator('#Status').textContent();
+            assert.match(status, new RegExp(`退出状态 ${run.status}`));
+            const errors = await page.locator('#Errors').textContent();
+            assert.equal(errors, run.stderr.toString());
+            const link = page.getByRole('link', { name: /下载结果/ });
+            if (run.status === 2) {
+                assert.equal(await link.isVisible(), false);
+                return;
+            }
+            const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+            assert.equal(download.suggestedFilename(), c.file.replace(/\.csv$/, '-halvent.csv'));
+            const bytes = readFileSync(await download.path());
+            assert.ok(bytes.equals(run.stdout), `${c.name}: output differs from halvent-cli's`);
+        });
+    }
+
+    test('a dropped file is taken as a chosen one', async () => {
+        const bytes = [...readFileSync(path.join(fixtures, 'daily.csv'))];
+        await page.locator('#Drop').evaluate((drop, content) => {
+            const data = new DataTransfer();
+            data.items.add(new File([new Uint8Array(content)], 'dropped.csv', { type: 'text/csv' }));
+            drop.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+        }, bytes);
+        assert.equal(await page.locator('#FileName').textContent(), 'dropped.csv');
+        await setOptions(page, {});
+        await page.getByRole('button', { name: '转换' }).click();
+        const link = page.getByRole('link', { name: /下载结果/ });
+        const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+        assert.equal(download.suggestedFilename(), 'dropped-halvent.csv');
+        const run = spawnSync(cli, ['assess', '--input', 'daily.csv'], { cwd: fixtures });
+        assert.ok(readFileSync(await download.path()).equals(run.stdout));
+    });
+
+    test('a large file shows its progress and can be cancelled', async () => {
+        const rows = ['date,so2,no2,tsp'];
+        for (let i = 0; i < 600000; ++i) {
+            rows.push(`${i},0.${String(i % 1000).padStart(3, '0')},0.05,0.2`);
+        }
+        await page.locator('#FileInput').setInputFiles({ name: 'large.csv', mimeType: 'text/csv',
+            buffer: Buffer.from(rows.join('\n')) });
+        await setOptions(page, {});
+        await page.getByRole('button', { name: '转换' }).click();
+        await page.waitForFunction(() => document.getElementById('Progress').value > 0);
+        await page.getByRole('button', { name: '取消' }).click();
+        assert.equal(await page.locator('#Status').textContent(), '已取消。');
+        assert.equal(await page.getByRole('link', { name: /下载结果/ }).isVisible(), false);
+        assert.ok(await page.getByRole('button', { name: '转换' }).isEnabled());
+    });
+});
+
+describe('offline', () => {
+    test('after the first visit the page works without a network, and a new version replaces the old', async () => {
+        const copy = mkdtempSync(path.join(tmpdir(), 'halvent-web-site-'));
+        cpSync(site, copy, { recursive: true });
+        const own = await serve(copy);
+        const browser = await launch('zh-CN');
+        try {
+            const page = await openPage(browser.context, own.url);
+            await page.evaluate(() => navigator.serviceWorker.ready);
+            await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+
+            // The network is cut: the server is gone and the browser is offline.
+            await new Promise((resolve) => own.server.close(resolve));
+            own.server.closeAllConnections();
+            await browser.context.setOffline(true);
+            await page.reload();
+            await page.locator('html[data-ready=true]').waitFor();
+            await fillEdits(page, ['SO2 浓度', 'NO2 浓度', 'TSP 浓度'], ['0.15', '0.12', '0.3']);
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+            const [answer] = oracle([['assess', '.', '0.15', '0.12', '0.3']]);
+            assert.equal(await page.locator('[id="Form2.Label12"]').textContent(), answer.Label12);
+            await page.getByRole('dialog', { name: '计算结果' }).getByRole('button', { name: '确定' }).click();
+            await page.locator('#FileInput').setInputFiles(path.join(fixtures, 'daily.csv'));
+            await setOptions(page, {});
+            await page.getByRole('button', { name: '转换' }).click();
+            await page.getByRole('link', { name: /下载结果/ }).waitFor();
+
+            // A new version on the same address: taken on the next visit, and the page says so.
+            const worker = path.join(copy, 'sw.js');
+            writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const Version = '[^']*'/, "const Version = 'halvent-next'"));
+            const again = await serve(copy, Number(new URL(own.url).port));
+            await browser.context.setOffline(false);
+            try {
+                await page.reload();
+                await page.locator('#Notice', { hasText: '新版本' }).waitFor();
+                // The page hears of the new worker as it starts; the old cache goes once it is active.
+                await page.waitForFunction(async () => (await caches.keys()).join() === 'halvent-next');
+            } finally {
+                again.server.closeAllConnections();
+                again.server.close();
+            }
+        } finally {
+            await browser.close();
+            rmSync(copy, { recursive: true, force: true });
+        }
+    });
+});

@@ -1,0 +1,109 @@
+"""Assembles the web edition's site: the page with the desktop's dialog texts filled in, the
+WebAssembly module, the face as WOFF2, the icons, the licences with libcsv's source, and a
+service worker that knows every file and the site's version.
+
+Usage: build-site.py ROOT WASM_DIR LIBCSV_DIR FONT_WOFF2 OUT_DIR
+"""
+import hashlib
+import html
+import json
+import os
+import shutil
+import sys
+
+from texts import dialog_texts
+
+MailSubject = "软件使用信息反馈"
+# The grid's column widths in pixels, as the desktop's table dialog has them.
+ColumnWidths = [64, 64, 61, 59, 172, 418, 392]
+
+
+def table_html(cells):
+    lines = ["      <colgroup>" + "".join(f'<col style="width:{w}px">' for w in ColumnWidths)
+             + "</colgroup>"]
+    header = "".join(f'<th scope="col">{html.escape(c)}</th>' for c in cells[0])
+    lines.append(f"      <thead><tr>{header}</tr></thead>")
+    lines.append("      <tbody>")
+    for row in cells[1:]:
+        body = "".join(f"<td>{html.escape(c)}</td>" for c in row[1:])
+        lines.append(f'        <tr><th scope="row">{html.escape(row[0])}</th>{body}</tr>')
+    lines.append("      </tbody>")
+    return "\n".join(lines)
+
+
+def fill(template, values):
+    for key, value in values.items():
+        template = template.replace("{{" + key + "}}", value)
+    if "{{" in template:
+        raise ValueError("a placeholder was left unfilled")
+    return template
+
+
+def main(root, wasm_dir, libcsv_dir, font, out):
+    site = os.path.join(root, "web", "site")
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    os.makedirs(out)
+
+    def copy(source, name):
+        target = os.path.join(out, name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(source, target)
+
+    for name in ["app.js", "logic.js", "worker.js", "style.css", "manifest.webmanifest"]:
+        copy(os.path.join(site, name), name)
+    copy(os.path.join(wasm_dir, "halvent.js"), "halvent.js")
+    copy(os.path.join(wasm_dir, "halvent.wasm"), "halvent.wasm")
+    copy(font, "halvent-hei.woff2")
+    copy(os.path.join(root, "data/icons/halvent.svg"), "halvent.svg")
+    copy(os.path.join(root, "data/icons/hicolor/256x256/apps/net.halvent.Halvent.png"),
+         "halvent-256.png")
+
+    copy(os.path.join(root, "LICENSE"), "licenses/LICENSE.txt")
+    copy(os.path.join(root, "data/fonts/README.md"), "licenses/halvent-hei/README.md")
+    copy(os.path.join(root, "data/fonts/LICENSE-Apache-2.0"),
+         "licenses/halvent-hei/LICENSE-Apache-2.0.txt")
+    copy(os.path.join(libcsv_dir, "libcsv.c"), "licenses/libcsv/libcsv.c")
+    copy(os.path.join(libcsv_dir, "csv.h"), "licenses/libcsv/csv.h")
+    copy(os.path.join(libcsv_dir, "COPYING.LESSER"), "licenses/libcsv/COPYING.LESSER.txt")
+    copy(os.path.join(root, "web", "RELINK.txt"), "licenses/libcsv/RELINK.txt")
+    # The runtime emscripten links in (musl, libc++, libc++abi, compiler-rt, its own glue), as
+    # Debian's package states the licences of its parts.
+    copy("/usr/share/doc/emscripten/copyright", "licenses/emscripten/copyright.txt")
+
+    texts = dialog_texts(root)
+    version = os.path.basename(os.path.normpath(libcsv_dir)).removeprefix("libcsv-")
+    with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
+        page = fill(f.read(), {
+            **{f"glossary{i}": html.escape(t) for i, t in enumerate(texts["glossary"])},
+            "table": table_html(texts["table"]),
+            # A fixed table layout keeps the columns' widths only in a table as wide as they are.
+            "gridWidth": str(sum(ColumnWidths)),
+            "shownWebAddress": html.escape(texts["shownWebAddress"]),
+            "openedWebAddress": html.escape(texts["openedWebAddress"]),
+            "mailAddress": html.escape(texts["mailAddress"]),
+            "mailLink": html.escape(f"mailto:{texts['mailAddress']}?subject={MailSubject}"),
+            "libcsvVersion": html.escape(version),
+        })
+    with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
+
+    files, digest = [], hashlib.sha256()
+    for folder, _, names in sorted(os.walk(out)):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, out).replace(os.sep, "/")
+            files.append(relative)
+            digest.update(relative.encode() + b"\0")
+            with open(path, "rb") as f:
+                digest.update(f.read())
+    cached = ["./"] + files
+    with open(os.path.join(site, "sw.js"), encoding="utf-8") as f:
+        worker = fill(f.read(), {"version": "halvent-" + digest.hexdigest()[:16],
+                                 "files": json.dumps(cached)})
+    with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

@@ -1,0 +1,336 @@
+// The page's handlers: they hand the typed texts to the core and show what it gives back.
+import HalventModule from './halvent.js';
+import { cycle, decimalSeparator, outputName, sliderTarget } from './logic.js';
+
+const $ = (id) => document.getElementById(id);
+const separator = decimalSeparator(navigator.language);
+
+function bindDialogs() {
+    for (const dialog of document.querySelectorAll('dialog')) {
+        dialog.querySelector('.ok').addEventListener('click', () => dialog.close());
+    }
+}
+
+function showModal(dialog) {
+    closeMenu(false);
+    dialog.showModal();
+    dialog.querySelector('.ok').focus();
+}
+
+function showError(text) {
+    $('ErrorText').textContent = text;
+    showModal($('ErrorBox'));
+}
+
+function field(form, label) {
+    return document.getElementById(`${form}.${label}`);
+}
+
+// A dialog's copy: the desktop's clipboard text, made by the binding from what the dialog shows.
+function bindCopy(core, dialog, more) {
+    const copy = () => {
+        const headers = [...dialog.querySelectorAll('thead th[scope=col]')].map((th) => th.textContent);
+        const cells = ['Label6', 'Label7', 'Label8', 'Label9', 'Label10', 'Label11'].map(
+            (label) => field(dialog.id, label).textContent);
+        const text = core.copyText(headers[0], headers[1], cells, more());
+        return navigator.clipboard.writeText(text);
+    };
+    dialog.querySelector('.copy').addEventListener('click', copy);
+    dialog.addEventListener('keydown', (event) => {
+        const selected = window.getSelection().toString() !== '';
+        if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' && !selected) {
+            event.preventDefault();
+            copy();
+        }
+    });
+}
+
+function bindPages(core) {
+    for (const bar of document.querySelectorAll('input.bar')) {
+        const edit = $(bar.dataset.edit);
+        const divisor = Number(bar.closest('[role=tabpanel]').dataset.divisor);
+        let shown = null;
+        const show = () => {
+            if (bar.valueAsNumber === shown) {
+                return;
+            }
+            shown = bar.valueAsNumber;
+            edit.value = core.scrollText(shown, divisor, separator);
+            bar.setAttribute('aria-valuetext', edit.value);
+        };
+        bar.addEventListener('input', show);
+        bar.addEventListener('keydown', (event) => {
+            const target = sliderTarget(event.key, bar.valueAsNumber, Number(bar.min), Number(bar.max));
+            if (target === null || event.altKey || event.ctrlKey || event.metaKey) {
+                return;
+            }
+            event.preventDefault();
+            bar.value = String(target);
+            show();
+        });
+        show();
+    }
+
+    const edits = (first) => [first, first + 1, first + 2].map((n) => $(`Edit${n}`).value);
+    $('Button1').addEventListener('click', () => {
+        const result = core.assess(...edits(1), separator);
+        if (result.error !== undefined) {
+            showError(result.error);
+            return;
+        }
+        result.fields.forEach((text, i) => { field('Form2', `Label${6 + i}`).textContent = text; });
+        for (const label of ['Label12', 'Label13', 'Label14', 'Label16', 'Label17']) {
+            field('Form2', label).textContent = result[label];
+        }
+        const swatch = field('Form2', 'Label15');
+        const [red, green, blue] = result.Label15;
+        swatch.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`;
+        swatch.setAttribute('aria-label', `空气质量颜色：${result.Label13}`);
+        showModal($('Form2'));
+    });
+    $('Button2').addEventListener('click', () => {
+        const result = core.request(...edits(4), separator);
+        if (result.error !== undefined) {
+            showError(result.error);
+            return;
+        }
+        result.fields.forEach((text, i) => { field('Form3', `Label${6 + i}`).textContent = text; });
+        showModal($('Form3'));
+    });
+    bindCopy(core, $('Form2'), () => [
+        field('Form2', 'Label12').textContent, field('Form2', 'Label13').textContent,
+        field('Form2', 'Label14').textContent,
+        `${$('HealthTitle').textContent}：${field('Form2', 'Label16').textContent}`,
+        `${$('MeasuresTitle').textContent}：${field('Form2', 'Label17').textContent}`,
+    ]);
+    bindCopy(core, $('Form3'), () => []);
+    for (const button of document.querySelectorAll('button.calculate')) {
+        button.disabled = false;
+    }
+}
+
+function bindTabs() {
+    const tabs = [...document.querySelectorAll('[role=tab]')];
+    const select = (tab) => {
+        for (const other of tabs) {
+            const selected = other === tab;
+            other.setAttribute('aria-selected', String(selected));
+            other.tabIndex = selected ? 0 : -1;
+            $(other.getAttribute('aria-controls')).hidden = !selected;
+        }
+    };
+    tabs.forEach((tab, index) => {
+        tab.addEventListener('click', () => select(tab));
+        tab.addEventListener('keydown', (event) => {
+            const next = cycle(event.key, index, tabs.length, 'ArrowLeft', 'ArrowRight');
+            if (next !== null) {
+                event.preventDefault();
+                select(tabs[next]);
+                tabs[next].focus();
+            }
+        });
+    });
+}
+
+const menuButton = () => $('N1');
+const menuItems = () => [...document.querySelectorAll('#HelpMenu [role=menuitem]')];
+
+function closeMenu(refocus) {
+    $('HelpMenu').hidden = true;
+    menuButton().setAttribute('aria-expanded', 'false');
+    if (refocus) {
+        menuButton().focus();
+    }
+}
+
+function openMenu(last) {
+    $('HelpMenu').hidden = false;
+    menuButton().setAttribute('aria-expanded', 'true');
+    const items = menuItems();
+    items[last ? items.length - 1 : 0].focus();
+}
+
+function bindMenu() {
+    const actions = {
+        N2: () => showModal($('Form4')),
+        N5: () => showModal($('Form6')),
+        N3: () => {
+            // Each showing starts with both links unused, as the desktop resets their colour.
+            for (const link of document.querySelectorAll('#AboutBox .link')) {
+                link.classList.remove('used');
+            }
+            showModal($('AboutBox'));
+        },
+        N4: () => {
+            closeMenu(true);
+            window.close();
+        },
+    };
+    menuButton().addEventListener('click', () => {
+        if ($('HelpMenu').hidden) {
+            openMenu(false);
+        } else {
+            closeMenu(true);
+        }
+    });
+    menuButton().addEventListener('keydown', (event) => {
+        if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+            event.preventDefault();
+            openMenu(event.key === 'ArrowUp');
+        }
+    });
+    const items = menuItems();
+    items.forEach((item, index) => {
+        item.addEventListener('click', () => actions[item.id]());
+        item.addEventListener('keydown', (event) => {
+            const next = cycle(event.key, index, items.length, 'ArrowUp', 'ArrowDown');
+            if (next !== null) {
+                event.preventDefault();
+                items[next].focus();
+            } else if (event.key === 'Enter' || event.key === ' ') {
+                event.preventDefault();
+                actions[item.id]();
+            } else if (event.key === 'Escape' || event.key === 'Tab') {
+                event.preventDefault();
+                closeMenu(true);
+            }
+        });
+    });
+    document.addEventListener('pointerdown', (event) => {
+        if (!event.target.closest('.menubar')) {
+            closeMenu(false);
+        }
+    });
+    // A link turns dark green once a mouse button is released over it, or once it is used.
+    for (const link of document.querySelectorAll('#AboutBox .link')) {
+        const use = () => link.classList.add('used');
+        link.addEventListener('mouseup', use);
+        link.addEventListener('click', use);
+    }
+}
+
+function bindFiles() {
+    let worker = null;
+    let url = null;
+    let file = null;
+    const direction = () => document.querySelector('input[name=direction]:checked').value;
+    const status = $('Status');
+    const errors = $('Errors');
+
+    const choose = (chosen) => {
+        file = chosen;
+        $('FileName').textContent = chosen ? chosen.name : '';
+        $('Convert').disabled = !chosen;
+    };
+    $('FileInput').addEventListener('change', () => choose($('FileInput').files[0] || null));
+    const drop = $('Drop');
+    drop.addEventListener('dragover', (event) => {
+        event.preventDefault();
+        drop.classList.add('over');
+    });
+    drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+    drop.addEventListener('drop', (event) => {
+        event.preventDefault();
+        drop.classList.remove('over');
+        if (event.dataTransfer.files.length > 0) {
+            choose(event.dataTransfer.files[0]);
+        }
+    });
+    for (const radio of document.querySelectorAll('input[name=direction]')) {
+        radio.addEventListener('change', () => { $('Interval').disabled = direction() !== 'concentrations'; });
+    }
+
+    const finish = () => {
+        worker.terminate();
+        worker = null;
+        $('Convert').disabled = !file;
+        $('Cancel').disabled = true;
+    };
+    const addErrors = (lines) => {
+        if (lines.length > 0) {
+            errors.hidden = false;
+            errors.append(`${lines.join('\n')}\n`);
+        }
+    };
+
+    $('Convert').addEventListener('click', () => {
+        if (url !== null) {
+            URL.revokeObjectURL(url);
+            url = null;
+        }
+        errors.textContent = '';
+        errors.hidden = true;
+        $('Download').hidden = true;
+        $('Progress').value = 0;
+        status.textContent = '正在转换……';
+        $('Convert').disabled = true;
+        $('Cancel').disabled = false;
+        // A file chosen while this one converts waits for the next conversion.
+        const input = file;
+        const options = {
+            direction: direction(),
+            interval: !$('Interval').disabled && $('Interval').checked,
+            particulate: $('Particulate').value,
+            microgram: $('Unit').value === 'ug',
+            decimalComma: $('DecimalComma').checked,
+            allowMissing: $('AllowMissing').checked,
+            inputName: input.name,
+        };
+        worker = new Worker('worker.js', { type: 'module' });
+        worker.addEventListener('message', ({ data }) => {
+            addErrors(data.errors);
+            if (data.type === 'progress') {
+                $('Progress').value = data.total > 0 ? data.done / data.total : 1;
+                return;
+            }
+            $('Progress').value = 1;
+            if (data.status === 2) {
+                status.textContent = `无法转换（退出状态 ${data.status}）。`;
+            } else {
+                url = URL.createObjectURL(data.output);
+                const link = $('Download');
+                link.href = url;
+                link.download = outputName(input.name);
+                link.textContent = `下载结果 ${link.download}`;
+                link.hidden = false;
+                status.textContent = `完成（退出状态 ${data.status}）。`;
+            }
+            finish();
+        });
+        worker.addEventListener('error', (event) => {
+            status.textContent = `转换出错：${event.message}`;
+            finish();
+        });
+        worker.postMessage({ file: input, options });
+    });
+    $('Cancel').addEventListener('click', () => {
+        if (worker !== null) {
+            finish();
+            status.textContent = '已取消。';
+        }
+    });
+}
+
+function watchUpdates() {
+    if (!('serviceWorker' in navigator)) {
+        return;
+    }
+    const hadController = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+        if (hadController) {
+            $('Notice').textContent = 'Halvent 已更新到新版本，重新载入页面即可使用。';
+        }
+    });
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
+bindDialogs();
+bindTabs();
+bindMenu();
+bindFiles();
+watchUpdates();
+HalventModule().then((core) => {
+    $('ErrorCaption').textContent = core.title();
+    bindPages(core);
+    document.documentElement.dataset.ready = 'true';
+});
