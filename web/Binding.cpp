@@ -5,6 +5,7 @@
 #include "BatchRun.h"
 #include "Conventions.h"
 #include "Csv.h"
+#include "DialogTexts.h"
 #include "NumberText.h"
 #include "Rows.h"
 
@@ -112,10 +113,10 @@ std::string CopyText(const std::string& header1, const std::string& header2, val
     const auto cells = emscripten::vecFromJSArray<std::string>(texts);
     const auto lines = emscripten::vecFromJSArray<std::string>(more);
     std::string text = '\t' + Trimmed(header1) + '\t' + Trimmed(header2);
-    for (std::size_t row = 0; row < halvent::AllPollutants.size() && row + 3 < cells.size();
+    for (std::size_t row = 0; row < halvent::WindowPollutants.size() && row + 3 < cells.size();
          ++row) {
         text += '\n';
-        text += halvent::PollutantName(halvent::AllPollutants[row]);
+        text += halvent::PollutantName(halvent::WindowPollutants[row]);
         text += '\t' + cells[row] + '\t' + cells[row + 3];
     }
     for (const std::string& line : lines) {

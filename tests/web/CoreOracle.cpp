@@ -4,6 +4,7 @@
 // WebAssembly build against it.
 #include "Assessment.h"
 #include "Conventions.h"
+#include "DialogTexts.h"
 #include "NumberText.h"
 
 #include <iostream>
