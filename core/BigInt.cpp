@@ -175,17 +175,32 @@ int Compare(const BigInt& a, const BigInt& b) {
 
 U128 BigInt::Quotient(BigInt numerator, const BigInt& divisor, bool& inexact) {
     U128 quotient;
-    for (std::int64_t bit = numerator.BitLength() - divisor.BitLength(); bit >= 0; --bit) {
+    const std::int64_t top = numerator.BitLength() - divisor.BitLength();
+    if (top >= 0) {
+        // divisor * 2^bit for bit = top ... 0, halved in place as the quotient's bits are found.
         BigInt shifted = divisor;
-        shifted.ShiftLeft(bit);
-        quotient = quotient.ShiftLeft(1);
-        if (Compare(numerator, shifted) >= 0) {
-            numerator.Subtract(shifted);
-            quotient.lo |= 1;
+        shifted.ShiftLeft(top);
+        for (std::int64_t bit = top; bit >= 0; --bit) {
+            quotient = quotient.ShiftLeft(1);
+            if (Compare(numerator, shifted) >= 0) {
+                numerator.Subtract(shifted);
+                quotient.lo |= 1;
+            }
+            shifted.HalveInPlace();
         }
     }
     inexact = !numerator.IsZero();
     return quotient;
+}
+
+void BigInt::HalveInPlace() {
+    std::uint32_t carry = 0;
+    for (std::size_t k = limbs_.size(); k-- > 0;) {
+        const std::uint32_t next = limbs_[k] << 31;
+        limbs_[k] = limbs_[k] >> 1 | carry;
+        carry = next;
+    }
+    Trim();
 }
 
 void BigInt::Trim() {
