@@ -383,8 +383,11 @@ DecimalDigits RoundedDigits(Extended value, int precision) {
     if (auto quick = RoundedDigitsQuickly(significand, exponent, precision)) {
         return *quick;
     }
-    if (auto divided = RoundedDigitsByDivision(significand, exponent, precision)) {
-        return *divided;
+    // Far out, every digit would be thousands of them: divide out only the ones asked for.
+    if (exponent < -200 || exponent > 400) {
+        if (auto divided = RoundedDigitsByDivision(significand, exponent, precision)) {
+            return *divided;
+        }
     }
     // Every digit: significand * 2^exponent as an integer times a power of ten.
     BigInt exact(significand);
