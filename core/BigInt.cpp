@@ -89,6 +89,8 @@ void BigInt::MultiplySmall(std::uint32_t factor) {
 
 void BigInt::MultiplyPowerOfFive(std::int64_t exponent) {
     constexpr std::uint32_t FiveTo13 = 1'220'703'125;
+    // 5^13 < 2^31: at most 31 bits per 13 fives, one limb more for the rest.
+    limbs_.reserve(limbs_.size() + static_cast<std::size_t>(exponent / 13 + 1) * 31 / 32 + 2);
     for (; exponent >= 13; exponent -= 13) {
         MultiplySmall(FiveTo13);
     }
@@ -150,15 +152,19 @@ std::string BigInt::ToDigits() const {
     }
     BigInt rest = *this;
     std::vector<std::uint32_t> chunks; // of nine digits, least significant first
+    chunks.reserve(limbs_.size() * 32 / 29 + 1);
     while (!rest.IsZero()) {
         chunks.push_back(rest.DivideSmall(1'000'000'000));
     }
-    std::string digits = std::to_string(chunks.back());
-    for (std::size_t k = chunks.size() - 1; k-- > 0;) {
-        const std::string chunk = std::to_string(chunks[k]);
-        digits.append(9 - chunk.size(), '0').append(chunk);
+    std::string digits(chunks.size() * 9, '0');
+    std::size_t end = digits.size();
+    for (std::uint32_t chunk : chunks) {
+        for (std::size_t k = 0; k < 9; ++k, chunk /= 10) {
+            digits[end - 1 - k] = static_cast<char>('0' + chunk % 10);
+        }
+        end -= 9;
     }
-    return digits;
+    return digits.substr(digits.find_first_not_of('0'));
 }
 
 int Compare(const BigInt& a, const BigInt& b) {
@@ -175,17 +181,32 @@ int Compare(const BigInt& a, const BigInt& b) {
 
 U128 BigInt::Quotient(BigInt numerator, const BigInt& divisor, bool& inexact) {
     U128 quotient;
-    for (std::int64_t bit = numerator.BitLength() - divisor.BitLength(); bit >= 0; --bit) {
+    const std::int64_t top = numerator.BitLength() - divisor.BitLength();
+    if (top >= 0) {
+        // divisor * 2^bit for bit = top ... 0, halved in place as the quotient's bits are found.
         BigInt shifted = divisor;
-        shifted.ShiftLeft(bit);
-        quotient = quotient.ShiftLeft(1);
-        if (Compare(numerator, shifted) >= 0) {
-            numerator.Subtract(shifted);
-            quotient.lo |= 1;
+        shifted.ShiftLeft(top);
+        for (std::int64_t bit = top; bit >= 0; --bit) {
+            quotient = quotient.ShiftLeft(1);
+            if (Compare(numerator, shifted) >= 0) {
+                numerator.Subtract(shifted);
+                quotient.lo |= 1;
+            }
+            shifted.HalveInPlace();
         }
     }
     inexact = !numerator.IsZero();
     return quotient;
+}
+
+void BigInt::HalveInPlace() {
+    std::uint32_t carry = 0;
+    for (std::size_t k = limbs_.size(); k-- > 0;) {
+        const std::uint32_t next = limbs_[k] << 31;
+        limbs_[k] = limbs_[k] >> 1 | carry;
+        carry = next;
+    }
+    Trim();
 }
 
 void BigInt::Trim() {

@@ -28,6 +28,7 @@ public:
     void AddSmall(std::uint32_t value);
     void MultiplyPowerOfFive(std::int64_t exponent);
     void ShiftLeft(std::int64_t bits);
+    void HalveInPlace();
     // *this -= other, where other <= *this.
     void Subtract(const BigInt& other);
     // The decimal digits, most significant first; "0" for zero.

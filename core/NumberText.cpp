@@ -235,57 +235,6 @@ void Decompose(Extended value, std::uint64_t& significand, std::int64_t& exponen
     exponent -= shift;
 }
 
-std::uint64_t PowerOf(std::uint64_t base, int exponent) {
-    std::uint64_t power = 1;
-    for (int k = 0; k < exponent; ++k) {
-        power *= base;
-    }
-    return power;
-}
-
-// RoundedDigits in 128 bits where that suffices: up to 18 digits of a value whose scaling to
-// them multiplies by at most 10^27 and never divides. Nullopt elsewhere.
-std::optional<DecimalDigits> RoundedDigitsQuickly(std::uint64_t significand, std::int64_t exponent,
-                                                  int precision) {
-    const std::int64_t top = exponent + 63; // the value lies in [2^top, 2^(top + 1))
-    if (precision > 18 || top < -200 || top > 200) {
-        return std::nullopt;
-    }
-    // floor(top * log10(2)), possibly one too small; corrected below.
-    std::int64_t decimalExponent = (top * 78913) >> 18;
-    const std::uint64_t lowest = PowerOf(10, precision - 1);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::int64_t k =
-            precision - 1 - decimalExponent; // value * 10^k has `precision` digits
-        const std::int64_t shift = -(exponent + k);
-        if (k < 0 || k > 27 || shift <= 0 || shift >= 128) {
-            return std::nullopt;
-        }
-        const U128 scaled = U128::Product(significand, PowerOf(5, static_cast<int>(k)));
-        const U128 whole = scaled.ShiftRight(static_cast<int>(shift));
-        if (whole.hi != 0 || whole.lo >= lowest * 10) {
-            ++decimalExponent;
-            continue;
-        }
-        if (whole.lo < lowest) {
-            --decimalExponent;
-            continue;
-        }
-        const U128 rest = scaled - whole.ShiftLeft(static_cast<int>(shift));
-        const U128 half = U128{0, 1}.ShiftLeft(static_cast<int>(shift - 1));
-        std::uint64_t q = whole.lo;
-        if (half < rest || (rest == half && (q & 1) != 0)) {
-            ++q;
-        }
-        if (q == lowest * 10) {
-            q = lowest;
-            ++decimalExponent;
-        }
-        return DecimalDigits{std::to_string(q), static_cast<int>(decimalExponent)};
-    }
-    return std::nullopt;
-}
-
 U128 TimesTen(U128 x) {
     U128 product = U128::Product(x.lo, 10);
     product.hi += x.hi * 10;
@@ -302,22 +251,106 @@ U128 PowerOfTen128(int exponent) {
 
 // The decimal digits of x, most significant first.
 std::string DigitsOf(U128 x) {
-    std::string digits;
+    constexpr std::uint32_t Billion = 1'000'000'000;
+    std::string digits; // least significant first
     do {
-        // x / 10 in four 32-bit steps.
+        // x / 10^9 in four 32-bit steps; the remainder is the next nine digits.
         std::uint32_t parts[4] = {
             static_cast<std::uint32_t>(x.hi >> 32), static_cast<std::uint32_t>(x.hi),
             static_cast<std::uint32_t>(x.lo >> 32), static_cast<std::uint32_t>(x.lo)};
         std::uint64_t remainder = 0;
         for (std::uint32_t& part : parts) {
             const std::uint64_t current = remainder << 32 | part;
-            part = static_cast<std::uint32_t>(current / 10);
-            remainder = current % 10;
+            part = static_cast<std::uint32_t>(current / Billion);
+            remainder = current % Billion;
         }
         x = {std::uint64_t{parts[0]} << 32 | parts[1], std::uint64_t{parts[2]} << 32 | parts[3]};
-        digits += static_cast<char>('0' + remainder);
+        for (int k = 0; k < 9 && (remainder != 0 || !x.IsZero()); ++k, remainder /= 10) {
+            digits += static_cast<char>('0' + remainder % 10);
+        }
     } while (!x.IsZero());
     return {digits.rbegin(), digits.rend()};
+}
+
+// A 192-bit unsigned integer, least significant word first: a significand times a power of five.
+struct U192 {
+    std::array<std::uint64_t, 3> words{};
+
+    static U192 Product(std::uint64_t a, U128 b) {
+        const U128 low = U128::Product(a, b.lo);
+        const U128 high = U128::Product(a, b.hi);
+        const std::uint64_t middle = low.hi + high.lo;
+        return {{low.lo, middle, high.hi + (middle < low.hi ? 1 : 0)}};
+    }
+    std::uint64_t Word(int k) const { return k < 3 ? words[static_cast<std::size_t>(k)] : 0; }
+    // Bits n ... n + 63, 0 <= n.
+    std::uint64_t BitsFrom(int n) const {
+        const int word = n / 64;
+        const int bit = n % 64;
+        return bit == 0 ? Word(word) : Word(word) >> bit | Word(word + 1) << (64 - bit);
+    }
+    bool Bit(int n) const { return (Word(n / 64) >> (n % 64) & 1) != 0; }
+    // Whether any of bits 0 ... n - 1 is set.
+    bool AnyBelow(int n) const {
+        for (int k = 0; k < n / 64; ++k) {
+            if (Word(k) != 0) {
+                return true;
+            }
+        }
+        return n % 64 != 0 && (Word(n / 64) & ((std::uint64_t{1} << (n % 64)) - 1)) != 0;
+    }
+};
+
+// 5^k for k <= 55 (5^55 < 2^128).
+U128 PowerOfFive128(int k) {
+    U128 power{0, 1};
+    for (int n = 0; n < k; ++n) {
+        power = power + power.ShiftLeft(2);
+    }
+    return power;
+}
+
+// RoundedDigits in fixed-size integers where they suffice: up to 36 digits of a value whose
+// scaling to them multiplies by at most 10^55 and never divides. Nullopt elsewhere.
+std::optional<DecimalDigits> RoundedDigitsQuickly(std::uint64_t significand, std::int64_t exponent,
+                                                  int precision) {
+    const std::int64_t top = exponent + 63; // the value lies in [2^top, 2^(top + 1))
+    if (precision > 36 || top < -200 || top > 200) {
+        return std::nullopt;
+    }
+    // floor(top * log10(2)), possibly one too small; corrected below.
+    std::int64_t decimalExponent = (top * 78913) >> 18;
+    const U128 lowest = PowerOfTen128(precision - 1);
+    const U128 limit = TimesTen(lowest);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::int64_t k =
+            precision - 1 - decimalExponent; // value * 10^k has `precision` digits
+        const std::int64_t shift = -(exponent + k);
+        if (k < 0 || k > 55 || shift <= 0 || shift >= 192) {
+            return std::nullopt;
+        }
+        const U192 scaled = U192::Product(significand, PowerOfFive128(static_cast<int>(k)));
+        const int s = static_cast<int>(shift);
+        const U128 whole{scaled.BitsFrom(s + 64), scaled.BitsFrom(s)};
+        if (scaled.BitsFrom(s + 128) != 0 || !(whole < limit)) {
+            ++decimalExponent;
+            continue;
+        }
+        if (whole < lowest) {
+            --decimalExponent;
+            continue;
+        }
+        U128 q = whole;
+        if (scaled.Bit(s - 1) && (scaled.AnyBelow(s - 1) || (q.lo & 1) != 0)) {
+            q = q + U128{0, 1};
+        }
+        if (q == limit) {
+            q = lowest;
+            ++decimalExponent;
+        }
+        return DecimalDigits{DigitsOf(q), static_cast<int>(decimalExponent)};
+    }
+    return std::nullopt;
 }
 
 // RoundedDigits for up to 36 digits anywhere in the range: twice the value scaled to about
@@ -383,8 +416,11 @@ DecimalDigits RoundedDigits(Extended value, int precision) {
     if (auto quick = RoundedDigitsQuickly(significand, exponent, precision)) {
         return *quick;
     }
-    if (auto divided = RoundedDigitsByDivision(significand, exponent, precision)) {
-        return *divided;
+    // Far out, every digit would be thousands of them: divide out only the ones asked for.
+    if (exponent < -200 || exponent > 400) {
+        if (auto divided = RoundedDigitsByDivision(significand, exponent, precision)) {
+            return *divided;
+        }
     }
     // Every digit: significand * 2^exponent as an integer times a power of ten.
     BigInt exact(significand);
