@@ -1,7 +1,8 @@
 #include "Aqi.h"
 
+#include "AsciiText.h"
+
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 
 namespace halvent {
@@ -131,21 +132,6 @@ std::string_view PeriodName(AqiInput input) {
     }
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
-
 void CheckReportTakes(AqiReport report, AqiInput input) {
     if (!AqiReportTakes(report, input)) {
         throw AqiInputError(input, "The " + std::string(AqiReportName(report)) +
@@ -178,10 +164,10 @@ std::string_view AqiEditionKey(AqiEdition) {
 }
 
 std::optional<AqiEdition> FindAqiEdition(std::string_view text) {
-    const std::string_view trimmed = TrimSpaces(text);
+    const std::string_view trimmed = TrimBlanks(text);
     for (AqiEdition edition : AqiEditions) {
-        if (EqualsIgnoringCase(trimmed, AqiEditionKey(edition)) ||
-            EqualsIgnoringCase(trimmed, AqiEditionName(edition))) {
+        if (EqualIgnoringAsciiCase(trimmed, AqiEditionKey(edition)) ||
+            EqualIgnoringAsciiCase(trimmed, AqiEditionName(edition))) {
             return edition;
         }
     }
@@ -243,7 +229,7 @@ std::string_view AqiInputKey(AqiInput input) {
 }
 
 std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name) {
-    const std::string_view trimmed = TrimSpaces(name);
+    const std::string_view trimmed = TrimBlanks(name);
     const auto taken = [&](AqiInput input) -> std::optional<AqiInput> {
         if (AqiReportTakes(report, input)) {
             return input;
@@ -251,7 +237,7 @@ std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name) {
         return std::nullopt;
     };
     for (AqiInput input : AqiInputs) {
-        if (EqualsIgnoringCase(trimmed, AqiInputKey(input))) {
+        if (EqualIgnoringAsciiCase(trimmed, AqiInputKey(input))) {
             return taken(input);
         }
     }
@@ -273,7 +259,7 @@ std::optional<AqiInput> FindAqiInput(AqiReport report, std::string_view name) {
                                                 {"pm25", AqiPollutant::PM25},
                                                 {"细颗粒物", AqiPollutant::PM25}}};
     for (const Named& named : PlainNames) {
-        if (!EqualsIgnoringCase(trimmed, named.name)) {
+        if (!EqualIgnoringAsciiCase(trimmed, named.name)) {
             continue;
         }
         // The report's own value of the pollutant; for O3 the 1-hour one, the first listed.
