@@ -1,6 +1,6 @@
-#include "DialogTexts.h"
 #include "DeferredIcon.h"
 #include "DialogLook.h"
+#include "DialogTexts.h"
 #include "GuiTest.h"
 #include "Project1.h"
 #include "Unit1.h"
