@@ -10,33 +10,10 @@ namespace halvent {
 
 namespace {
 
-// As StrToFloat holds exponents: far beyond any that matters, and sums cannot overflow.
 constexpr std::int64_t ExponentCap = 1'000'000'000;
 
 // Below 10^18 an integer part fits an int64 with room for the products below.
 constexpr std::int64_t MaxWholeDigits = 18;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::size_t SkipDigits(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsDigit(text[pos])) {
-        ++pos;
-    }
-    return pos;
-}
-
-std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && text[pos] == ' ') {
-        ++pos;
-    }
-    return pos;
-}
-
-[[noreturn]] void Fail(std::string_view text) {
-    throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
-}
 
 // Drops the trailing zeros into the exponent and the leading zeros; zero gets exponent 0.
 void Normalise(ExactDecimal& value) {
@@ -97,50 +74,20 @@ Parts PartsOf(const ExactDecimal& value) {
 } // namespace
 
 ExactDecimal ReadExactDecimal(std::string_view text, std::string_view separator) {
+    const std::optional<RealParts> parts = SplitReal(text, separator);
+    if (!parts) {
+        throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    }
+    // Held at the cap, as StrToFloat holds exponents: far beyond any that matters, and sums
+    // cannot overflow.
+    const std::int64_t exponent = parts->hugeExponent
+                                      ? (parts->exponent < 0 ? -ExponentCap : ExponentCap)
+                                      : std::clamp(parts->exponent, -ExponentCap, ExponentCap);
     ExactDecimal value;
-    std::size_t pos = SkipBlanks(text, 0);
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        value.negative = text[pos] == '-';
-        ++pos;
-    }
-    std::size_t end = SkipDigits(text, pos);
-    const std::string_view whole = text.substr(pos, end - pos);
-    pos = end;
-    bool point = false;
-    std::string_view fraction;
-    if (!separator.empty() && text.substr(pos).starts_with(separator)) {
-        point = true;
-        pos += separator.size();
-        end = SkipDigits(text, pos);
-        fraction = text.substr(pos, end - pos);
-        pos = end;
-    }
-    if (whole.empty() && !point) {
-        Fail(text);
-    }
-    std::int64_t exponent = 0;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        ++pos;
-        bool negativeExponent = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            negativeExponent = text[pos] == '-';
-            ++pos;
-        }
-        end = SkipDigits(text, pos);
-        for (char c : text.substr(pos, end - pos)) {
-            exponent = std::min(exponent * 10 + (c - '0'), ExponentCap);
-        }
-        pos = end;
-        if (negativeExponent) {
-            exponent = -exponent;
-        }
-    }
-    if (SkipBlanks(text, pos) != text.size()) {
-        Fail(text);
-    }
-    value.digits.reserve(whole.size() + fraction.size());
-    value.digits.append(whole).append(fraction);
-    value.exponent = exponent - static_cast<std::int64_t>(fraction.size());
+    value.negative = parts->negative;
+    value.digits.reserve(parts->whole.size() + parts->fraction.size());
+    value.digits.append(parts->whole).append(parts->fraction);
+    value.exponent = exponent - static_cast<std::int64_t>(parts->fraction.size());
     Normalise(value);
     return value;
 }

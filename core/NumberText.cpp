@@ -57,17 +57,6 @@ constexpr std::int64_t MaxShiftPadding = 20;
 // Exponents of up to this many digits are kept exactly; longer ones only matter as "huge".
 constexpr std::size_t MaxExponentDigits = 18;
 
-// A text of the real grammar taken apart; views into the text.
-struct RealParts {
-    bool negative = false;
-    std::string_view whole;    // digits before the separator
-    bool point = false;        // the separator was typed
-    std::string_view fraction; // digits after it
-    std::string_view letter;   // "e" or "E" as typed, empty when no exponent was typed
-    std::int64_t exponent = 0; // its value, exact unless hugeExponent
-    bool hugeExponent = false; // more than MaxExponentDigits digits, leading zeros aside
-};
-
 std::string_view WithoutLeadingZeros(std::string_view digits) {
     return digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
 }
@@ -77,50 +66,6 @@ std::size_t SkipDigits(std::string_view text, std::size_t pos) {
         ++pos;
     }
     return pos;
-}
-
-std::optional<RealParts> SplitReal(std::string_view text, std::string_view separator) {
-    RealParts parts;
-    std::size_t pos = SkipBlanks(text, 0);
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        parts.negative = text[pos] == '-';
-        ++pos;
-    }
-    std::size_t end = SkipDigits(text, pos);
-    parts.whole = text.substr(pos, end - pos);
-    pos = end;
-    if (!separator.empty() && text.substr(pos).starts_with(separator)) {
-        parts.point = true;
-        pos += separator.size();
-        end = SkipDigits(text, pos);
-        parts.fraction = text.substr(pos, end - pos);
-        pos = end;
-    }
-    if (parts.whole.empty() && !parts.point) {
-        return std::nullopt;
-    }
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        parts.letter = text.substr(pos++, 1);
-        bool negativeExponent = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            negativeExponent = text[pos] == '-';
-            ++pos;
-        }
-        end = SkipDigits(text, pos);
-        const std::string_view digits = WithoutLeadingZeros(text.substr(pos, end - pos));
-        pos = end;
-        parts.hugeExponent = digits.size() > MaxExponentDigits;
-        for (char c : digits.substr(0, MaxExponentDigits)) {
-            parts.exponent = parts.exponent * 10 + (c - '0');
-        }
-        if (negativeExponent) {
-            parts.exponent = -parts.exponent;
-        }
-    }
-    if (SkipBlanks(text, pos) != text.size()) {
-        return std::nullopt;
-    }
-    return parts;
 }
 
 // The typed digits of the whole part and the fraction as one run without leading and trailing
@@ -408,6 +353,50 @@ std::optional<DecimalDigits> RoundedDigitsByDivision(std::uint64_t significand,
 }
 
 } // namespace
+
+std::optional<RealParts> SplitReal(std::string_view text, std::string_view separator) {
+    RealParts parts;
+    std::size_t pos = SkipBlanks(text, 0);
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        parts.negative = text[pos] == '-';
+        ++pos;
+    }
+    std::size_t end = SkipDigits(text, pos);
+    parts.whole = text.substr(pos, end - pos);
+    pos = end;
+    if (!separator.empty() && text.substr(pos).starts_with(separator)) {
+        parts.point = true;
+        pos += separator.size();
+        end = SkipDigits(text, pos);
+        parts.fraction = text.substr(pos, end - pos);
+        pos = end;
+    }
+    if (parts.whole.empty() && !parts.point) {
+        return std::nullopt;
+    }
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        parts.letter = text.substr(pos++, 1);
+        bool negativeExponent = false;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            negativeExponent = text[pos] == '-';
+            ++pos;
+        }
+        end = SkipDigits(text, pos);
+        const std::string_view digits = WithoutLeadingZeros(text.substr(pos, end - pos));
+        pos = end;
+        parts.hugeExponent = digits.size() > MaxExponentDigits;
+        for (char c : digits.substr(0, MaxExponentDigits)) {
+            parts.exponent = parts.exponent * 10 + (c - '0');
+        }
+        if (negativeExponent) {
+            parts.exponent = -parts.exponent;
+        }
+    }
+    if (SkipBlanks(text, pos) != text.size()) {
+        return std::nullopt;
+    }
+    return parts;
+}
 
 DecimalDigits RoundedDigits(Extended value, int precision) {
     std::uint64_t significand = 0;

@@ -3,6 +3,7 @@
 #include "Extended.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,20 @@ private:
 //     blank* ($|x|X|0x|0X) hex{1,8}  either case, taken as a 32-bit pattern ("$FFFFFFFF" is -1)
 //   - no blank after the number, no sign before a hex prefix.
 //   - errors: "'<text>' is not a valid integer value", with the text as typed.
+
+// A text of the real grammar taken apart, once, for every reader of it; views into the text.
+struct RealParts {
+    bool negative = false;
+    std::string_view whole;    // digits before the separator
+    bool point = false;        // the separator was typed
+    std::string_view fraction; // digits after it
+    std::string_view letter;   // "e" or "E" as typed, empty when no exponent was typed
+    std::int64_t exponent = 0; // its value, exact unless hugeExponent
+    bool hugeExponent = false; // more than 18 digits, leading zeros aside; sign as exponent's
+};
+
+// Splits a text of the real grammar; nullopt when the text is not of it.
+std::optional<RealParts> SplitReal(std::string_view text, std::string_view separator);
 
 // Reads the real grammar to the nearest 80-bit value.
 // Throws ConvertError "'<text>' is not a valid floating point value".
