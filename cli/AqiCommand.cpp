@@ -204,7 +204,9 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
             if (!b.low && !b.high) {
                 out += " 不限";
             }
-            out += " " + std::string(AqiUnitOf(b.input, settings)) + '\n';
+            out += ' ';
+            out += AqiUnitOf(b.input, settings);
+            out += '\n';
         }
         return out;
     }
