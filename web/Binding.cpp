@@ -1,5 +1,8 @@
 // The web edition's door into the core and the command line's batch code. The page and its
 // worker call only what is bound here; every text and number they show comes through it.
+#include "Aqi.h"
+#include "AqiRows.h"
+#include "AqiTexts.h"
 #include "Assessment.h"
 #include "Batch.h"
 #include "BatchRun.h"
@@ -9,6 +12,7 @@
 #include "NumberText.h"
 #include "Rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <emscripten/bind.h>
@@ -127,6 +131,224 @@ std::string CopyText(const std::string& header1, const std::string& header2, val
     return text;
 }
 
+// The third page assesses the daily report, as the desktop's does.
+constexpr halvent::AqiReport PageReport = halvent::AqiReport::Daily;
+
+// The AQI result dialog's fields, kept for its copy as the desktop's dialog keeps them.
+halvent::AqiResultTexts& Form7() {
+    static halvent::AqiResultTexts fields;
+    return fields;
+}
+
+// The name as the desktop's page writes it: SO2, NO2 and O3 with the digit small and low.
+std::pair<std::string, std::string> PageName(halvent::AqiPollutant pollutant) {
+    const std::string name(halvent::AqiPollutantName(pollutant));
+    switch (pollutant) {
+    case halvent::AqiPollutant::SO2:
+    case halvent::AqiPollutant::NO2:
+    case halvent::AqiPollutant::O3:
+        return {name.substr(0, name.size() - 1), name.substr(name.size() - 1)};
+    default:
+        return {name, ""};
+    }
+}
+
+// The unit without its cube, which the page writes small and high.
+std::string UnitBase(halvent::AqiPollutant pollutant) {
+    constexpr std::string_view Cube = "\u00b3";
+    std::string unit(halvent::AqiUnit(pollutant));
+    if (unit.ends_with(Cube)) {
+        unit.resize(unit.size() - Cube.size());
+    }
+    return unit;
+}
+
+// The page's rows (name, period, accessible name, unit), the editions built (the newest
+// chosen), the page's report and the reports a file may take.
+val AqiPage() {
+    val page = val::object();
+    val rows = val::array();
+    for (halvent::AqiInput input : halvent::AqiReportInputs(PageReport)) {
+        const halvent::AqiPollutant pollutant = halvent::AqiPollutantOf(input);
+        const auto [name, subscript] = PageName(pollutant);
+        val row = val::object();
+        row.set("name", name);
+        row.set("subscript", subscript);
+        row.set("period", std::string(halvent::AqiPeriodText(PageReport, input)));
+        row.set("label", halvent::AqiInputLabel(PageReport, input) + "浓度");
+        row.set("unit", UnitBase(pollutant));
+        rows.call<void>("push", row);
+    }
+    val editions = val::array();
+    for (halvent::AqiEdition edition : halvent::AqiEditions) {
+        val entry = val::object();
+        entry.set("key", std::string(halvent::AqiEditionKey(edition)));
+        entry.set("name", std::string(halvent::AqiEditionName(edition)));
+        editions.call<void>("push", entry);
+    }
+    val reports = val::array();
+    for (halvent::AqiReport report : {halvent::AqiReport::Daily, halvent::AqiReport::Hourly}) {
+        val entry = val::object();
+        entry.set("key", std::string(halvent::AqiReportName(report)));
+        entry.set("name", std::string(halvent::AqiReportChineseName(report)));
+        reports.call<void>("push", entry);
+    }
+    page.set("rows", rows);
+    page.set("reports", reports);
+    page.set("editions", editions);
+    page.set("report", std::string(halvent::AqiReportChineseName(PageReport)));
+    return page;
+}
+
+// Whether a box holds nothing but blanks, as the desktop's trimmed() sees them: ASCII white
+// space and the Unicode separators (U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029,
+// U+202F, U+205F, U+3000).
+bool Blank(std::string_view text) {
+    static constexpr std::array<std::string_view, 19> Spaces{
+        "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+        "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
+        "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
+    while (!text.empty()) {
+        if (std::string_view(" \t\n\v\f\r").find(text.front()) != std::string_view::npos) {
+            text.remove_prefix(1);
+            continue;
+        }
+        const auto space = std::find_if(Spaces.begin(), Spaces.end(),
+                                        [&](std::string_view s) { return text.starts_with(s); });
+        if (space == Spaces.end()) {
+            return false;
+        }
+        text.remove_prefix(space->size());
+    }
+    return true;
+}
+
+// The page's boxes through the core; an empty box is a value not measured. An error names
+// the box at fault (`focus`, its index) when the core names one of the page's values.
+val AqiAssess(val boxes, int edition, const std::string& separator) {
+    const auto typed = emscripten::vecFromJSArray<std::string>(boxes);
+    const auto inputs = halvent::AqiReportInputs(PageReport);
+    val result = val::object();
+    if (typed.size() != inputs.size() || edition < 0 ||
+        edition >= int(halvent::AqiEditions.size())) {
+        result.set("error", halvent::ErrorBoxText("the page's boxes do not match the report"));
+        return result;
+    }
+    halvent::AqiTexts texts{};
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (!Blank(typed[i])) {
+            texts[static_cast<std::size_t>(inputs[i])] = typed[i];
+        }
+    }
+    try {
+        Form7() = halvent::AqiResultTextsOf(halvent::AssessAqi(
+            halvent::AqiEditions[std::size_t(edition)], PageReport, texts, separator));
+    } catch (const halvent::AqiInputError& error) {
+        result.set("error", ErrorText(error));
+        const auto at = std::find(inputs.begin(), inputs.end(), error.input());
+        if (at != inputs.end()) {
+            result.set("focus", int(at - inputs.begin()));
+        }
+        return result;
+    } catch (const std::exception& error) {
+        result.set("error", ErrorText(error));
+        return result;
+    }
+    const halvent::AqiResultTexts& fields = Form7();
+    val rows = val::array();
+    for (const halvent::AqiSubIndexTexts& line : fields.rows) {
+        val row = val::array();
+        row.call<void>("push", line.name);
+        row.call<void>("push", line.concentration);
+        row.call<void>("push", line.iaqi);
+        rows.call<void>("push", row);
+    }
+    result.set("rows", rows);
+    result.set("aqi", fields.aqi);
+    result.set("level", fields.level);
+    result.set("category", fields.category);
+    result.set("primary", fields.primary);
+    result.set("exceeding", fields.exceeding);
+    result.set("edition", fields.edition);
+    val colour = val::array();
+    colour.call<void>("push", int(fields.colour.red));
+    colour.call<void>("push", int(fields.colour.green));
+    colour.call<void>("push", int(fields.colour.blue));
+    result.set("colour", colour);
+    result.set("health", fields.health);
+    result.set("measures", fields.measures);
+    return result;
+}
+
+// The AQI result as the desktop's "复制" puts it on the clipboard: the column headers, a line
+// per value, each rating field that is not empty, then health and measures under their titles.
+std::string AqiCopyText(const std::string& concentration, const std::string& subIndex,
+                        const std::string& healthTitle, const std::string& measuresTitle) {
+    const halvent::AqiResultTexts& fields = Form7();
+    std::string text = '\t' + concentration + '\t' + subIndex;
+    for (const halvent::AqiSubIndexTexts& row : fields.rows) {
+        text += '\n' + row.name + '\t' + row.concentration + '\t' + row.iaqi;
+    }
+    for (const std::string* line : {&fields.aqi, &fields.level, &fields.category, &fields.primary,
+                                    &fields.exceeding, &fields.edition}) {
+        if (!line->empty()) {
+            text += '\n' + *line;
+        }
+    }
+    text += '\n' + healthTitle + "：" + fields.health;
+    text += '\n' + measuresTitle + "：" + fields.measures;
+    return text;
+}
+
+// The help menu's 空气质量分指数表 for an edition, as the desktop's table dialog fills it: the
+// title, a header row of IAQIs, a row per value with its breakpoints (a row that stops short
+// points at its note) and the notes.
+val AqiTable(int edition) {
+    val table = val::object();
+    if (edition < 0 || edition >= int(halvent::AqiEditions.size())) {
+        return table;
+    }
+    const halvent::AqiEdition chosen = halvent::AqiEditions[std::size_t(edition)];
+    constexpr std::array<int, 8> Heads{0, 50, 100, 150, 200, 300, 400, 500};
+    val cells = val::array();
+    val head = val::array();
+    head.call<void>("push", std::string("项目/分指数"));
+    for (int iaqi : Heads) {
+        head.call<void>("push", std::to_string(iaqi));
+    }
+    cells.call<void>("push", head);
+    val notes = val::array();
+    int note = 0;
+    for (halvent::AqiInput input : halvent::AqiInputs) {
+        const halvent::AqiPollutant pollutant = halvent::AqiPollutantOf(input);
+        const std::int32_t hours = halvent::AqiPeriodHours(input);
+        std::vector<std::string> row{std::string(halvent::AqiPollutantName(pollutant)) + ' ' +
+                                     std::to_string(hours) +
+                                     (hours == 8 ? "小时滑动平均" : "小时平均") + " (" +
+                                     std::string(halvent::AqiUnit(pollutant)) + ')'};
+        for (const halvent::AqiBreakpoint& point : halvent::AqiBreakpoints(chosen, input)) {
+            row.push_back(std::to_string(point.concentration));
+        }
+        const std::string_view above = halvent::AqiAboveTopNote(chosen, input);
+        if (row.size() < Heads.size() + 1 && !above.empty()) {
+            const std::string mark = "(" + std::to_string(++note) + ")";
+            row.push_back(mark);
+            notes.call<void>("push", mark + ' ' + std::string(above));
+        }
+        row.resize(Heads.size() + 1);
+        val line = val::array();
+        for (const std::string& cell : row) {
+            line.call<void>("push", cell);
+        }
+        cells.call<void>("push", line);
+    }
+    table.set("title", "空气质量分指数及对应的污染物项目浓度限值（" +
+                           std::string(halvent::AqiEditionName(chosen)) + "）");
+    table.set("cells", cells);
+    table.set("notes", notes);
+    return table;
+}
+
 // Output bytes handed to the page's `write` as they leave halvent-cli's writer.
 class PageSink : public halvent::cli::ByteSink {
 public:
@@ -149,9 +371,10 @@ int Convert(val options, val page) {
     using namespace halvent::cli;
     RunSettings run;
     BatchOptions& batch = run.batch;
-    const Direction direction = options["direction"].as<std::string>() == "concentrations"
-                                    ? Direction::Concentrations
-                                    : Direction::Assess;
+    const std::string chosen = options["direction"].as<std::string>();
+    const bool aqi = chosen == "aqi" || chosen == "aqi-reverse";
+    const Direction direction =
+        chosen == "concentrations" ? Direction::Concentrations : Direction::Assess;
     const std::string particulate = options["particulate"].as<std::string>();
     if (particulate == "pm10") {
         batch.settings.particulate = halvent::Particulate::PM10;
@@ -168,12 +391,34 @@ int Convert(val options, val page) {
         page.call<void>("report", std::string(line));
     };
     try {
-        if (batch.settings.interval && direction == Direction::Assess) {
+        JobFactory job = [direction](const BatchOptions& o) { return MakeJob(direction, o); };
+        if (aqi) {
+            // As halvent-cli aqi takes --standard, --report, --unit mg and --reverse.
+            if (batch.settings.interval || !particulate.empty()) {
+                throw UsageError(
+                    std::string(batch.settings.interval ? "--interval" : "--particulate") +
+                    " is for the old index; aqi --reverse gives ranges");
+            }
+            AqiSettings settings;
+            const std::string standard = options["standard"].as<std::string>();
+            if (standard.empty()) {
+                throw UsageError("aqi on a file needs --standard (" + AqiStandardKeyList() +
+                                 "), so that a series keeps its meaning when a new edition is "
+                                 "built");
+            }
+            settings.edition = ParseAqiStandard(standard);
+            settings.report = options["report"].as<std::string>() == "hourly"
+                                  ? halvent::AqiReport::Hourly
+                                  : halvent::AqiReport::Daily;
+            settings.milligram = options["aqiMilligram"].as<bool>();
+            settings.reverse = chosen == "aqi-reverse";
+            job = [settings](const BatchOptions& o) { return MakeAqiJob(settings, o); };
+        } else if (batch.settings.interval && direction == Direction::Assess) {
             throw UsageError("--interval is for concentrations");
         }
         PageSink out(page);
         return RunCsv(
-            run, [direction](const BatchOptions& o) { return MakeJob(direction, o); },
+            run, job,
             [&](char* buffer, std::size_t size) {
                 return page.call<std::size_t>("read", reinterpret_cast<std::uintptr_t>(buffer),
                                               size);
@@ -204,4 +449,8 @@ EMSCRIPTEN_BINDINGS(halvent) {
     emscripten::function("request", &Request);
     emscripten::function("copyText", &CopyText);
     emscripten::function("convert", &Convert);
+    emscripten::function("aqiPage", &AqiPage);
+    emscripten::function("aqiAssess", &AqiAssess);
+    emscripten::function("aqiCopyText", &AqiCopyText);
+    emscripten::function("aqiTable", &AqiTable);
 }

@@ -1,7 +1,10 @@
 // What the native core gives the desktop's dialogs for each request on standard input, one JSON
-// array ["assess" or "request", separator, text, text, text] per line, answered by one JSON
+// array ["assess" or "request", separator, text, text, text] or ["aqi", separator, edition key,
+// the daily report's seven texts ("" for a value not measured)] per line, answered by one JSON
 // object per line: the error box's text, or the dialog's fields. The web tests hold the page's
 // WebAssembly build against it.
+#include "Aqi.h"
+#include "AqiTexts.h"
 #include "Assessment.h"
 #include "Conventions.h"
 #include "DialogTexts.h"
@@ -10,6 +13,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 int main() {
     std::string line;
@@ -17,9 +21,40 @@ int main() {
         const auto request = nlohmann::json::parse(line);
         const std::string kind = request.at(0);
         const std::string separator = request.at(1);
-        const std::string a = request.at(2), b = request.at(3), c = request.at(4);
         nlohmann::json answer;
         try {
+            if (kind == "aqi") {
+                const auto inputs = halvent::AqiReportInputs(halvent::AqiReport::Daily);
+                std::vector<std::string> typed;
+                halvent::AqiTexts texts{};
+                for (std::size_t i = 0; i < inputs.size(); ++i) {
+                    typed.push_back(request.at(3 + i).get<std::string>());
+                }
+                for (std::size_t i = 0; i < inputs.size(); ++i) {
+                    if (!typed[i].empty()) {
+                        texts[static_cast<std::size_t>(inputs[i])] = typed[i];
+                    }
+                }
+                const auto edition = halvent::FindAqiEdition(request.at(2).get<std::string>());
+                const halvent::AqiResultTexts fields = halvent::AqiResultTextsOf(halvent::AssessAqi(
+                    edition.value(), halvent::AqiReport::Daily, texts, separator));
+                answer["rows"] = nlohmann::json::array();
+                for (const halvent::AqiSubIndexTexts& row : fields.rows) {
+                    answer["rows"].push_back({row.name, row.concentration, row.iaqi});
+                }
+                answer["aqi"] = fields.aqi;
+                answer["level"] = fields.level;
+                answer["category"] = fields.category;
+                answer["primary"] = fields.primary;
+                answer["exceeding"] = fields.exceeding;
+                answer["edition"] = fields.edition;
+                answer["colour"] = {fields.colour.red, fields.colour.green, fields.colour.blue};
+                answer["health"] = fields.health;
+                answer["measures"] = fields.measures;
+                std::cout << answer.dump() << '\n';
+                continue;
+            }
+            const std::string a = request.at(2), b = request.at(3), c = request.at(4);
             if (kind == "assess") {
                 halvent::IndexReport fields;
                 halvent::AssessIndex(a, b, c, separator, fields);

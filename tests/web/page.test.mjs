@@ -131,6 +131,69 @@ async function checkCases(page, kind, cases, separator) {
     }
 }
 
+// The AQI page's boxes by their accessible names, in the daily report's order.
+const AqiBoxes = ['SO2 24小时平均浓度', 'NO2 24小时平均浓度', 'PM10 24小时平均浓度', 'CO 24小时平均浓度',
+    'O3 日最大1小时平均浓度', 'O3 日最大8小时滑动平均浓度', 'PM2.5 24小时平均浓度'];
+const aqiTexts = (at) => AqiBoxes.map((_, i) => at[i] ?? '');
+
+// A full day, the traps of exact decimals rounded up, values beyond the table, O3 8-hour above
+// 800 taken by its 1-hour value, and the core's errors.
+const AqiCases = [
+    ['10', '40', '150', '2.2', '100', '80', '135.3'], ['5', '20', '40', '0.5', '50', '30', '60'],
+    aqiTexts({ 6: '35' }), aqiTexts({ 3: '2.2' }), aqiTexts({ 6: '75.1' }), aqiTexts({ 2: '0.0000001' }),
+    aqiTexts({ 0: '2621' }), aqiTexts({ 4: '1201' }), aqiTexts({ 4: '300', 5: '900' }),
+    aqiTexts({ 0: ' 1.5e2 ', 6: '+115' }),
+    aqiTexts({ 5: '900' }), aqiTexts({ 0: '-1' }), aqiTexts({ 1: 'abc' }), aqiTexts({ 6: '1,5' }),
+    aqiTexts({}),
+];
+
+async function fillAqi(page, texts) {
+    for (let i = 0; i < AqiBoxes.length; ++i) {
+        await page.getByRole('textbox', { name: AqiBoxes[i], exact: true }).fill(texts[i]);
+    }
+}
+
+// The result dialog's lines as [name, concentration, IAQI].
+async function aqiRows(dialog) {
+    return dialog.locator('tbody tr').evaluateAll((rows) => rows.map(
+        (row) => [...row.cells].map((cell) => cell.textContent)));
+}
+
+const AqiLabels = { Label1: 'aqi', Label2: 'level', Label3: 'category', Label4: 'primary',
+    Label5: 'exceeding', Label6: 'edition', Label8: 'health', Label9: 'measures' };
+
+// Runs every case through the AQI page and checks what it shows against the native core.
+async function checkAqiCases(page, cases, separator) {
+    await page.getByRole('tab', { name: '空气质量指数' }).click();
+    const typed = cases.map((texts) => (separator === ',' ? texts.map(withComma) : texts));
+    const answers = oracle(typed.map((texts) => ['aqi', separator, 'hj633-2012', ...texts]));
+    for (let i = 0; i < typed.length; ++i) {
+        const texts = typed[i];
+        const answer = answers[i];
+        await fillAqi(page, texts);
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+        if (answer.error !== undefined) {
+            const box = page.getByRole('alertdialog', { name: 'Halvent' });
+            await box.waitFor();
+            assert.equal(await box.locator('#ErrorText').textContent(), answer.error, texts.join('|'));
+            await box.getByRole('button', { name: '确定' }).click();
+            await box.waitFor({ state: 'hidden' });
+            continue;
+        }
+        const dialog = page.getByRole('dialog', { name: '计算结果' });
+        await dialog.waitFor();
+        assert.deepEqual(await aqiRows(dialog), answer.rows, texts.join('|'));
+        for (const [label, key] of Object.entries(AqiLabels)) {
+            assert.equal(await page.locator(`[id="Form7.${label}"]`).textContent(), answer[key], label);
+        }
+        const [r, g, b] = answer.colour;
+        const swatch = dialog.getByRole('img', { name: `空气质量指数类别颜色：${answer.category}` });
+        assert.equal(await swatch.evaluate((e) => getComputedStyle(e).backgroundColor), `rgb(${r}, ${g}, ${b})`);
+        await dialog.getByRole('button', { name: '确定' }).click();
+        await dialog.waitFor({ state: 'hidden' });
+    }
+}
+
 let server;
 let url;
 
@@ -336,6 +399,86 @@ describe('in a Chinese browser', () => {
         await about.getByRole('button', { name: '确定' }).click();
     });
 
+    test('the AQI page equals the native core: traps, beyond the table, errors', async () => {
+        await checkAqiCases(page, AqiCases, '.');
+    });
+
+    test('the AQI traps give the standard\'s sub-indices', async () => {
+        const cases = [[6, '135.3', '179'], [6, '60', '82'], [6, '35', '50'], [3, '2.2', '55']];
+        await page.getByRole('tab', { name: '空气质量指数' }).click();
+        for (const [box, text, iaqi] of cases) {
+            await fillAqi(page, aqiTexts({ [box]: text }));
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+            const dialog = page.getByRole('dialog', { name: '计算结果' });
+            const [[, concentration, shown]] = await aqiRows(dialog);
+            assert.ok(concentration.startsWith(text), concentration);
+            assert.equal(shown, iaqi, text);
+            assert.equal(await page.locator('[id="Form7.Label1"]').textContent(), `空气质量指数为${iaqi}`);
+            await dialog.getByRole('button', { name: '确定' }).click();
+        }
+    });
+
+    test('an AQI error names its box, which gets the focus back', async () => {
+        const cases = [
+            [aqiTexts({ 1: 'abc' }), "'abc' is not a valid floating point value.", 'NO2 24小时平均浓度'],
+            [aqiTexts({ 5: '900' }), 'O3 8-hour concentration above 800 µg/m³ needs the O3 1-hour concentration.',
+                'O3 日最大1小时平均浓度'],
+        ];
+        await page.getByRole('tab', { name: '空气质量指数' }).click();
+        for (const [texts, message, box] of cases) {
+            await fillAqi(page, texts);
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+            const error = page.getByRole('alertdialog', { name: 'Halvent' });
+            assert.equal(await error.locator('#ErrorText').textContent(), message);
+            await error.getByRole('button', { name: '确定' }).press('Enter');
+            await error.waitFor({ state: 'hidden' });
+            assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), box);
+        }
+    });
+
+    test('the AQI page: its edition, keyboard order and a copied result', async () => {
+        await page.getByRole('tab', { name: '空气质量指数' }).click();
+        const edition = page.getByRole('combobox', { name: '标准', exact: true });
+        assert.deepEqual(await edition.locator('option').allTextContents(), ['HJ 633-2012']);
+        await page.getByRole('tab', { name: '空气质量指数' }).focus();
+        for (const id of ['Edit7', 'Edit8', 'Edit9', 'Edit10', 'Edit11', 'Edit12', 'Edit13', 'ComboBox1', 'Button3']) {
+            await page.keyboard.press('Tab');
+            assert.equal(await page.evaluate(() => document.activeElement.id), id);
+        }
+        const texts = AqiCases[0];
+        await fillAqi(page, texts);
+        const [answer] = oracle([['aqi', '.', 'hj633-2012', ...texts]]);
+        await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+        const dialog = page.getByRole('dialog', { name: '计算结果' });
+        await dialog.getByRole('button', { name: '复制' }).click();
+        const expected = ['\t浓度\t空气质量分指数', ...answer.rows.map((row) => row.join('\t')),
+            ...[answer.aqi, answer.level, answer.category, answer.primary, answer.exceeding, answer.edition]
+                .filter((line) => line !== ''),
+            `对健康影响情况：${answer.health}`, `建议采取的措施：${answer.measures}`].join('\n');
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
+        await dialog.getByRole('button', { name: '确定' }).click();
+    });
+
+    test('the help menu\'s AQI table: the edition\'s breakpoints and notes', async () => {
+        await page.getByRole('button', { name: '帮助' }).click();
+        await page.getByRole('menuitem', { name: '空气质量分指数表' }).click();
+        const table = page.getByRole('dialog', { name: '空气质量分指数/浓度限值表' });
+        await table.waitFor();
+        assert.equal(await table.locator('[id="Form6.Label4"]').textContent(),
+            '空气质量分指数及对应的污染物项目浓度限值（HJ 633-2012）');
+        const cells = await table.getByRole('table', { name: '空气质量分指数/浓度限值表' }).locator('tr').evaluateAll(
+            (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+        assert.equal(cells.length, 11);
+        assert.deepEqual(cells[0], ['项目/分指数', '0', '50', '100', '150', '200', '300', '400', '500']);
+        assert.deepEqual(cells[2], ['SO2 1小时平均 (µg/m³)', '0', '150', '500', '650', '800', '(1)', '', '']);
+        assert.deepEqual(cells[9], ['O3 8小时滑动平均 (µg/m³)', '0', '100', '160', '215', '265', '800', '(2)', '']);
+        assert.deepEqual(cells[10], ['PM2.5 24小时平均 (µg/m³)', '0', '35', '75', '115', '150', '250', '350', '500']);
+        assert.match(await table.locator('[id="Form6.Label5"]').textContent(), /^\(1\) 二氧化硫1小时平均浓度高于800/);
+        assert.match(await table.locator('[id="Form6.Label6"]').textContent(), /^\(2\) 臭氧8小时平均浓度高于800/);
+        await table.getByRole('button', { name: '确定' }).click();
+        await table.waitFor({ state: 'hidden' });
+    });
+
     test('nothing is loaded from another host', async () => {
         const hosts = new Set();
         const fresh = await browser.context.newPage();
@@ -359,6 +502,7 @@ describe('in a German browser', () => {
         assert.equal(await page.getByRole('textbox', { name: 'NO2 浓度', exact: true }).inputValue(), '0,94');
         await checkCases(page, 'assess', ConcentrationCases, ',');
         await checkCases(page, 'request', IndexCases, ',');
+        await checkAqiCases(page, AqiCases, ',');
     });
 });
 
@@ -377,13 +521,20 @@ const FileCases = [
     { name: 'concentrations --particulate tsp, CR LF and a byte order mark', file: 'indices-crlf.csv',
         args: ['concentrations', '--particulate', 'tsp'],
         set: { direction: 'concentrations', particulate: 'tsp' } },
+    { name: 'aqi --standard hj633-2012', file: 'aqi-daily.csv', args: ['aqi', '--standard', 'hj633-2012'],
+        set: { direction: 'aqi' } },
+    { name: 'aqi --report hourly --unit mg --allow-missing on a semicolon file', file: 'aqi-hourly-mg.csv',
+        args: ['aqi', '--standard', 'hj633-2012', '--report', 'hourly', '--unit', 'mg', '--allow-missing'],
+        set: { direction: 'aqi', report: 'hourly', aqiMilligram: true, allowMissing: true } },
+    { name: 'aqi --reverse', file: 'aqi-published.csv', args: ['aqi', '--standard', 'hj633-2012', '--reverse'],
+        set: { direction: 'aqi-reverse' } },
     { name: 'a file the CLI refuses', file: 'no-columns.csv', args: ['assess'], set: {} },
     { name: 'a quote in the wrong place', file: 'bad-quote.csv', args: ['assess'], set: {} },
 ];
 
 async function setOptions(page, set) {
     const panel = page.getByRole('region', { name: 'CSV 文件转换' });
-    await panel.getByRole('radio', { name: set.direction === 'concentrations' ? /concentrations/ : /assess/ }).check();
+    await panel.locator(`input[name=direction][value="${set.direction || 'assess'}"]`).check();
     const check = async (name, on) => {
         const box = panel.getByRole('checkbox', { name });
         if (on) {
@@ -395,6 +546,12 @@ async function setOptions(page, set) {
     await check(/--interval/, set.interval);
     await check(/--decimal-comma/, set.decimalComma);
     await check(/--allow-missing/, set.allowMissing);
+    if ((set.direction || '').startsWith('aqi')) {
+        await panel.getByRole('combobox', { name: /--standard/ }).selectOption('hj633-2012');
+        await panel.getByRole('combobox', { name: /--report/ }).selectOption(set.report || 'daily');
+        await check(/--unit mg/, set.aqiMilligram);
+        return;
+    }
     await panel.getByRole('combobox', { name: /--particulate/ }).selectOption(set.particulate || '');
     await panel.getByRole('combobox', { name: /--unit/ }).selectOption(set.unit || 'mg');
 }

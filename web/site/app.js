@@ -17,9 +17,13 @@ function showModal(dialog) {
     dialog.querySelector('.ok').focus();
 }
 
-function showError(text) {
+function showError(text, focusAfter = null) {
     $('ErrorText').textContent = text;
-    showModal($('ErrorBox'));
+    const box = $('ErrorBox');
+    if (focusAfter !== null) {
+        box.addEventListener('close', () => focusAfter.focus(), { once: true });
+    }
+    showModal(box);
 }
 
 function field(form, label) {
@@ -28,13 +32,16 @@ function field(form, label) {
 
 // A dialog's copy: the desktop's clipboard text, made by the binding from what the dialog shows.
 function bindCopy(core, dialog, more) {
-    const copy = () => {
+    bindCopyText(dialog, () => {
         const headers = [...dialog.querySelectorAll('thead th[scope=col]')].map((th) => th.textContent);
         const cells = ['Label6', 'Label7', 'Label8', 'Label9', 'Label10', 'Label11'].map(
             (label) => field(dialog.id, label).textContent);
-        const text = core.copyText(headers[0], headers[1], cells, more());
-        return navigator.clipboard.writeText(text);
-    };
+        return core.copyText(headers[0], headers[1], cells, more());
+    });
+}
+
+function bindCopyText(dialog, text) {
+    const copy = () => navigator.clipboard.writeText(text());
     dialog.querySelector('.copy').addEventListener('click', copy);
     dialog.addEventListener('keydown', (event) => {
         const selected = window.getSelection().toString() !== '';
@@ -104,10 +111,136 @@ function bindPages(core) {
         `${$('MeasuresTitle').textContent}：${field('Form2', 'Label17').textContent}`,
     ]);
     bindCopy(core, $('Form3'), () => []);
+    bindAqiPage(core);
     for (const button of document.querySelectorAll('button.calculate')) {
         button.disabled = false;
     }
 }
+
+// The third page, built from the core's description of the daily report as the desktop builds
+// it: a row per value (name, period, box, unit), then the edition, the newest chosen.
+function bindAqiPage(core) {
+    const description = core.aqiPage();
+    const rows = $('AqiRows');
+    const edits = description.rows.map((row, i) => {
+        const name = document.createElement('span');
+        name.className = 'name';
+        name.setAttribute('aria-hidden', 'true');
+        name.textContent = row.name;
+        if (row.subscript !== '') {
+            const sub = document.createElement('sub');
+            sub.textContent = row.subscript;
+            name.append(sub);
+        }
+        const period = document.createElement('span');
+        period.setAttribute('aria-hidden', 'true');
+        period.textContent = row.period;
+        const edit = document.createElement('input');
+        edit.id = `Edit${7 + i}`;
+        edit.className = 'edit';
+        edit.setAttribute('aria-label', row.label);
+        edit.autocomplete = 'off';
+        edit.spellcheck = false;
+        edit.inputMode = 'decimal';
+        const unit = document.createElement('span');
+        unit.className = 'unit';
+        unit.setAttribute('aria-hidden', 'true');
+        unit.textContent = row.unit;
+        const cube = document.createElement('sup');
+        cube.textContent = '3';
+        unit.append(cube);
+        rows.append(name, period, edit, unit);
+        return edit;
+    });
+    const editions = $('ComboBox1');
+    for (const edition of description.editions) {
+        editions.add(new Option(edition.name));
+    }
+    editions.selectedIndex = description.editions.length - 1;
+    $('AqiReport').textContent = description.report;
+
+    const dialog = $('Form7');
+    $('Button3').addEventListener('click', () => {
+        const result = core.aqiAssess(edits.map((edit) => edit.value), editions.selectedIndex, separator);
+        if (result.error !== undefined) {
+            // The box the core names gets the focus back when the error box closes.
+            const box = result.focus !== undefined ? edits[result.focus] : null;
+            showError(result.error, box);
+            return;
+        }
+        const body = $('AqiResultRows');
+        const concentration = $('AqiConcentrationHeader').textContent;
+        const subIndex = $('AqiSubIndexHeader').textContent;
+        body.replaceChildren(...result.rows.map(([name, text, iaqi]) => {
+            const row = document.createElement('tr');
+            const head = document.createElement('th');
+            head.scope = 'row';
+            head.textContent = name;
+            const cells = [[text, concentration], [iaqi, subIndex]].map(([value, column]) => {
+                const cell = document.createElement('td');
+                cell.textContent = value;
+                cell.setAttribute('aria-description', `${name} ${column}`);
+                return cell;
+            });
+            row.append(head, ...cells);
+            return row;
+        }));
+        const labels = { Label1: 'aqi', Label2: 'level', Label3: 'category', Label4: 'primary',
+            Label5: 'exceeding', Label6: 'edition', Label8: 'health', Label9: 'measures' };
+        for (const [label, key] of Object.entries(labels)) {
+            field('Form7', label).textContent = result[key];
+        }
+        const swatch = field('Form7', 'Label7');
+        const [red, green, blue] = result.colour;
+        swatch.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`;
+        swatch.setAttribute('aria-label', `空气质量指数类别颜色：${result.category}`);
+        showModal(dialog);
+    });
+    bindCopyText(dialog, () => core.aqiCopyText($('AqiConcentrationHeader').textContent,
+        $('AqiSubIndexHeader').textContent, $('AqiHealthTitle').textContent, $('AqiMeasuresTitle').textContent));
+
+    // The help menu's AQI table follows the page's edition, as on the desktop.
+    showAqiTable = () => {
+        const table = core.aqiTable(editions.selectedIndex);
+        field('Form6', 'Label4').textContent = table.title;
+        const grid = $('StringGrid2');
+        const [head, ...body] = table.cells;
+        const headRow = document.createElement('tr');
+        for (const text of head) {
+            const cell = document.createElement('th');
+            cell.scope = 'col';
+            cell.textContent = text;
+            headRow.append(cell);
+        }
+        grid.tHead.replaceChildren(headRow);
+        grid.tBodies[0].replaceChildren(...body.map(([name, ...values]) => {
+            const row = document.createElement('tr');
+            const head = document.createElement('th');
+            head.scope = 'row';
+            head.textContent = name;
+            row.append(head, ...values.map((value) => {
+                const cell = document.createElement('td');
+                cell.textContent = value;
+                return cell;
+            }));
+            return row;
+        }));
+        field('Form6', 'Label5').textContent = table.notes[0] ?? '';
+        field('Form6', 'Label6').textContent = table.notes[1] ?? '';
+        showModal($('AqiTableBox'));
+    };
+
+    // The file panel offers the editions and reports the core builds.
+    for (const edition of description.editions) {
+        $('Standard').add(new Option(`${edition.name} (${edition.key})`, edition.key));
+    }
+    $('Standard').selectedIndex = description.editions.length - 1;
+    for (const report of description.reports) {
+        $('Report').add(new Option(`${report.name} (${report.key})`, report.key));
+    }
+}
+
+let showAqiTable = () => {};
 
 function bindTabs() {
     const tabs = [...document.querySelectorAll('[role=tab]')];
@@ -154,6 +287,7 @@ function bindMenu() {
     const actions = {
         N2: () => showModal($('Form4')),
         N5: () => showModal($('Form6')),
+        N6: () => showAqiTable(),
         N3: () => {
             // Each showing starts with both links unused, as the desktop resets their colour.
             for (const link of document.querySelectorAll('#AboutBox .link')) {
@@ -236,8 +370,19 @@ function bindFiles() {
             choose(event.dataTransfer.files[0]);
         }
     });
+    // Each option only where halvent-cli takes it: the old index's for assess and concentrations,
+    // aqi's own for aqi.
+    const showOptions = () => {
+        const aqi = direction().startsWith('aqi');
+        $('Interval').disabled = direction() !== 'concentrations';
+        $('Particulate').disabled = aqi;
+        $('Unit').disabled = aqi;
+        for (const id of ['Standard', 'Report', 'AqiMilligram']) {
+            $(id).disabled = !aqi;
+        }
+    };
     for (const radio of document.querySelectorAll('input[name=direction]')) {
-        radio.addEventListener('change', () => { $('Interval').disabled = direction() !== 'concentrations'; });
+        radio.addEventListener('change', showOptions);
     }
 
     const finish = () => {
@@ -270,8 +415,11 @@ function bindFiles() {
         const options = {
             direction: direction(),
             interval: !$('Interval').disabled && $('Interval').checked,
-            particulate: $('Particulate').value,
-            microgram: $('Unit').value === 'ug',
+            particulate: $('Particulate').disabled ? '' : $('Particulate').value,
+            microgram: !$('Unit').disabled && $('Unit').value === 'ug',
+            standard: $('Standard').disabled ? '' : $('Standard').value,
+            report: $('Report').value || 'daily',
+            aqiMilligram: !$('AqiMilligram').disabled && $('AqiMilligram').checked,
             decimalComma: $('DecimalComma').checked,
             allowMissing: $('AllowMissing').checked,
             inputName: input.name,
