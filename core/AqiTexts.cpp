@@ -1,5 +1,7 @@
 #include "AqiTexts.h"
 
+#include <array>
+
 namespace halvent {
 
 std::string_view AqiPeriodText(AqiReport report, AqiInput input) {
@@ -65,6 +67,38 @@ AqiResultTexts AqiResultTextsOf(const AqiResult& result) {
     texts.health = level.health;
     texts.measures = level.measures;
     return texts;
+}
+
+AqiTableTexts AqiTableTextsOf(AqiEdition edition) {
+    constexpr std::array<int, 8> Heads{0, 50, 100, 150, 200, 300, 400, 500};
+    AqiTableTexts table;
+    table.title =
+        "空气质量分指数及对应的污染物项目浓度限值（" + std::string(AqiEditionName(edition)) + "）";
+    std::vector<std::string> head{"项目/分指数"};
+    for (int iaqi : Heads) {
+        head.push_back(std::to_string(iaqi));
+    }
+    table.cells.push_back(std::move(head));
+    for (AqiInput input : AqiInputs) {
+        const AqiPollutant pollutant = AqiPollutantOf(input);
+        const std::int32_t hours = AqiPeriodHours(input);
+        std::vector<std::string> row{std::string(AqiPollutantName(pollutant)) + ' ' +
+                                     std::to_string(hours) +
+                                     (hours == 8 ? "小时滑动平均" : "小时平均") + " (" +
+                                     std::string(AqiUnit(pollutant)) + ')'};
+        for (const AqiBreakpoint& point : AqiBreakpoints(edition, input)) {
+            row.push_back(std::to_string(point.concentration));
+        }
+        const std::string_view above = AqiAboveTopNote(edition, input);
+        if (row.size() < Heads.size() + 1 && !above.empty()) {
+            const std::string mark = "(" + std::to_string(table.notes.size() + 1) + ")";
+            row.push_back(mark);
+            table.notes.push_back(mark + ' ' + std::string(above));
+        }
+        row.resize(Heads.size() + 1);
+        table.cells.push_back(std::move(row));
+    }
+    return table;
 }
 
 } // namespace halvent

@@ -44,4 +44,15 @@ struct AqiResultTexts {
 
 AqiResultTexts AqiResultTextsOf(const AqiResult& result);
 
+// The help menu's table of an edition, as the table dialog shows it: the title, a header row of
+// IAQIs, a row per value with its breakpoints (a row that stops short ends in its note's mark,
+// "(1)", and empty cells), and the notes under it ("(1) ...").
+struct AqiTableTexts {
+    std::string title;
+    std::vector<std::vector<std::string>> cells;
+    std::vector<std::string> notes;
+};
+
+AqiTableTexts AqiTableTextsOf(AqiEdition edition);
+
 } // namespace halvent

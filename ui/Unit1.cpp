@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AppIcon.h"
+#include "AqiTexts.h"
 #include "DialogLook.h"
 #include "ErrorReport.h"
 #include "FormLayout.h"
@@ -475,17 +476,19 @@ void TForm1::N5Click() {
 void TForm1::N6Click() {
     Form6->SelectTable(TForm6::Table::Aqi);
     const halvent::AqiEdition edition = AqiEditionChosen();
-    const std::vector<QStringList> cells = AqiTableCells(edition);
+    const halvent::AqiTableTexts table = halvent::AqiTableTextsOf(edition);
     QTableWidget* grid = Form6->StringGrid2();
-    for (int row = 0; row < int(cells.size()); ++row) {
-        for (int column = 0; column < int(cells[row].size()); ++column) {
-            grid->item(row, column)->setText(cells[row][column]);
+    for (int row = 0; row < int(table.cells.size()); ++row) {
+        for (int column = 0; column < int(table.cells[row].size()); ++column) {
+            grid->item(row, column)->setText(QString::fromStdString(table.cells[row][column]));
         }
     }
-    SetLabelText(Form6->Label4, AqiTableTitle(edition));
-    const QStringList notes = AqiTableNotes(edition);
-    SetLabelText(Form6->Label5, notes.value(0));
-    SetLabelText(Form6->Label6, notes.value(1));
+    SetLabelText(Form6->Label4, QString::fromStdString(table.title));
+    const auto note = [&](std::size_t k) {
+        return k < table.notes.size() ? QString::fromStdString(table.notes[k]) : QString();
+    };
+    SetLabelText(Form6->Label5, note(0));
+    SetLabelText(Form6->Label6, note(1));
     Form6->exec();
 }
 

@@ -47,11 +47,3 @@ private:
 // The table's cells, row-major, header row and column included. These are the dialog's own
 // texts, deliberately not formatted from the index table: some of them differ from it.
 extern const std::array<std::array<const char*, 7>, 7> TableCells;
-
-// The air quality table's cells from the core's table, row-major with the header row and
-// column: a row per value, a column per IAQI; a row that stops short names its note.
-std::vector<QStringList> AqiTableCells(halvent::AqiEdition edition);
-// "空气质量分指数及对应的污染物项目浓度限值（HJ 633-2012）".
-QString AqiTableTitle(halvent::AqiEdition edition);
-// The notes "(1) ...", "(2) ..." on the rows that stop short, in the table's order.
-QStringList AqiTableNotes(halvent::AqiEdition edition);

@@ -308,42 +308,21 @@ val AqiTable(int edition) {
     if (edition < 0 || edition >= int(halvent::AqiEditions.size())) {
         return table;
     }
-    const halvent::AqiEdition chosen = halvent::AqiEditions[std::size_t(edition)];
-    constexpr std::array<int, 8> Heads{0, 50, 100, 150, 200, 300, 400, 500};
+    const halvent::AqiTableTexts texts =
+        halvent::AqiTableTextsOf(halvent::AqiEditions[std::size_t(edition)]);
     val cells = val::array();
-    val head = val::array();
-    head.call<void>("push", std::string("项目/分指数"));
-    for (int iaqi : Heads) {
-        head.call<void>("push", std::to_string(iaqi));
-    }
-    cells.call<void>("push", head);
-    val notes = val::array();
-    int note = 0;
-    for (halvent::AqiInput input : halvent::AqiInputs) {
-        const halvent::AqiPollutant pollutant = halvent::AqiPollutantOf(input);
-        const std::int32_t hours = halvent::AqiPeriodHours(input);
-        std::vector<std::string> row{std::string(halvent::AqiPollutantName(pollutant)) + ' ' +
-                                     std::to_string(hours) +
-                                     (hours == 8 ? "小时滑动平均" : "小时平均") + " (" +
-                                     std::string(halvent::AqiUnit(pollutant)) + ')'};
-        for (const halvent::AqiBreakpoint& point : halvent::AqiBreakpoints(chosen, input)) {
-            row.push_back(std::to_string(point.concentration));
-        }
-        const std::string_view above = halvent::AqiAboveTopNote(chosen, input);
-        if (row.size() < Heads.size() + 1 && !above.empty()) {
-            const std::string mark = "(" + std::to_string(++note) + ")";
-            row.push_back(mark);
-            notes.call<void>("push", mark + ' ' + std::string(above));
-        }
-        row.resize(Heads.size() + 1);
+    for (const std::vector<std::string>& row : texts.cells) {
         val line = val::array();
         for (const std::string& cell : row) {
             line.call<void>("push", cell);
         }
         cells.call<void>("push", line);
     }
-    table.set("title", "空气质量分指数及对应的污染物项目浓度限值（" +
-                           std::string(halvent::AqiEditionName(chosen)) + "）");
+    val notes = val::array();
+    for (const std::string& note : texts.notes) {
+        notes.call<void>("push", note);
+    }
+    table.set("title", texts.title);
     table.set("cells", cells);
     table.set("notes", notes);
     return table;

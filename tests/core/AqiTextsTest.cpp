@@ -72,5 +72,28 @@ TEST(AqiAboveTopNote, OnlyTheTwoRules) {
     }
 }
 
+// The help menu's table: a full row per value, the two short rows marked with their notes.
+TEST(AqiTableTexts, RowsBreakpointsAndNotes) {
+    const AqiTableTexts table = AqiTableTextsOf(AqiEdition::HJ633_2012);
+    EXPECT_EQ(table.title, "空气质量分指数及对应的污染物项目浓度限值（HJ 633-2012）");
+    ASSERT_EQ(table.cells.size(), AqiInputs.size() + 1);
+    EXPECT_EQ(table.cells[0], (std::vector<std::string>{"项目/分指数", "0", "50", "100", "150",
+                                                        "200", "300", "400", "500"}));
+    const auto row = [&](AqiInput input) {
+        return table.cells[1 + static_cast<std::size_t>(input)];
+    };
+    EXPECT_EQ(row(SO2_24h), (std::vector<std::string>{"SO2 24小时平均 (µg/m³)", "0", "50", "150",
+                                                      "475", "800", "1600", "2100", "2620"}));
+    EXPECT_EQ(row(SO2_1h), (std::vector<std::string>{"SO2 1小时平均 (µg/m³)", "0", "150", "500",
+                                                     "650", "800", "(1)", "", ""}));
+    EXPECT_EQ(row(O3_8h), (std::vector<std::string>{"O3 8小时滑动平均 (µg/m³)", "0", "100", "160",
+                                                    "215", "265", "800", "(2)", ""}));
+    EXPECT_EQ(row(CO_1h)[0], "CO 1小时平均 (mg/m³)");
+    ASSERT_EQ(table.notes.size(), 2u);
+    EXPECT_EQ(table.notes[0],
+              "(1) " + std::string(AqiAboveTopNote(AqiEdition::HJ633_2012, SO2_1h)));
+    EXPECT_EQ(table.notes[1], "(2) " + std::string(AqiAboveTopNote(AqiEdition::HJ633_2012, O3_8h)));
+}
+
 } // namespace
 } // namespace halvent

@@ -90,10 +90,16 @@ QStringList AqiResultTexts() {
                 texts << QString::fromUtf8(text.data(), qsizetype(text.size()));
             }
         }
-        for (const QStringList& row : AqiTableCells(edition)) {
-            texts << row;
+        const halvent::AqiTableTexts table = halvent::AqiTableTextsOf(edition);
+        for (const std::vector<std::string>& row : table.cells) {
+            for (const std::string& cell : row) {
+                texts << QString::fromStdString(cell);
+            }
         }
-        texts << AqiTableTitle(edition) << AqiTableNotes(edition);
+        texts << QString::fromStdString(table.title);
+        for (const std::string& note : table.notes) {
+            texts << QString::fromStdString(note);
+        }
         for (halvent::AqiReport report : {halvent::AqiReport::Daily, halvent::AqiReport::Hourly}) {
             halvent::AqiTexts given;
             for (halvent::AqiInput input : halvent::AqiReportInputs(report)) {
