@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct ReadCase {
     std::string digits;
     std::int64_t exponent;
 };
+
+// Named in test names by its text, not as bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class ReadExactDecimalCases : public testing::TestWithParam<ReadCase> {};
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -195,6 +196,11 @@ struct ReportCase {
     bool beyondScale;
 };
 
+// Named in test names by its name, not as bytes.
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AqiReports : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(AqiReports, AqiPrimaryExceedingLevel) {
@@ -299,6 +305,11 @@ struct ErrorCase {
     std::string message;
     AqiInput input;
 };
+
+// Named in test names by its name, not as bytes.
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AqiReportErrors : public testing::TestWithParam<ErrorCase> {};
 
