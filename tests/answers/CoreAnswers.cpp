@@ -1,6 +1,8 @@
 // Answers a fixed table of questions to the core, one line each, on standard output: every
 // machine the core is built for must write the same bytes as x86-64 (scripts/cross.sh compares
 // them). Plain C++ without a test framework, so that it builds wherever the core does.
+#include "Aqi.h"
+#include "AqiTexts.h"
 #include "Assessment.h"
 #include "DialogTexts.h"
 #include "Extended.h"
@@ -316,6 +318,75 @@ void AnswerDialogs() {
     }
 }
 
+// The AQI: each value's IAQI from random texts with up to three decimals (and the texts that
+// need every digit), whole reports with their texts, and each IAQI's range read back.
+void AnswerAqi() {
+    Random random;
+    const AqiEdition edition = NewestAqiEdition();
+    for (AqiInput input : AqiInputs) {
+        const std::int64_t top = AqiBreakpoints(edition, input).back().concentration;
+        std::vector<std::string> texts{"35.000000000000000000001", "1e-7", "-0", "-0.001"};
+        for (int k = 0; k < 400; ++k) {
+            texts.push_back(
+                FloatToStr(Extended(random.Between(0, top * 1100)) / Extended(1000), "."));
+        }
+        for (const std::string& text : texts) {
+            std::string line;
+            Put(line, "iaqi ", AqiInputKey(input), " ", Quoted(text), ":");
+            try {
+                const AqiIaqi iaqi = IaqiOfText(edition, input, text, ".");
+                Put(line, " ", iaqi.iaqi ? std::to_string(*iaqi.iaqi) : "none",
+                    iaqi.beyondScale ? " beyond" : "");
+            } catch (const ConvertError& e) {
+                Put(line, " error ", Quoted(e.message()));
+            }
+            Line(line);
+        }
+        for (std::int32_t iaqi = -1; iaqi <= 501; ++iaqi) {
+            std::string line;
+            Put(line, "iaqi range ", AqiInputKey(input), " ", std::to_string(iaqi), ":");
+            if (const auto range = AqiConcentrationRange(edition, input, iaqi)) {
+                Put(line, range->lowIncluded ? " [" : " (", ExactDecimalText(range->low, "."), " ",
+                    ExactDecimalText(range->high, ","), "]",
+                    range->aboveTopToo ? " and above" : "");
+            }
+            Line(line);
+        }
+    }
+    for (AqiReport report : {AqiReport::Daily, AqiReport::Hourly}) {
+        for (int k = 0; k < 1000; ++k) {
+            // The texts live in `values` while `given` views them.
+            std::vector<std::string> values;
+            values.reserve(AqiInputCount);
+            AqiTexts given;
+            std::string line;
+            Put(line, "aqi ", AqiReportName(report));
+            for (AqiInput input : AqiReportInputs(report)) {
+                if (random.Between(0, 5) == 0) {
+                    continue; // not measured
+                }
+                const std::int64_t top = AqiBreakpoints(edition, input).back().concentration;
+                values.push_back(
+                    FloatToStr(Extended(random.Between(0, top * 1050)) / Extended(1000), "."));
+                given[static_cast<std::size_t>(input)] = values.back();
+                Put(line, " ", AqiInputKey(input), "=", values.back());
+            }
+            Put(line, ":");
+            try {
+                const AqiResultTexts t = AqiResultTextsOf(AssessAqi(edition, report, given, "."));
+                for (const AqiSubIndexTexts& row : t.rows) {
+                    Put(line, " ", row.iaqi);
+                }
+                Put(line, " | ", t.aqi, " | ", t.level, " | ", t.category, " | ", t.primary, " | ",
+                    t.exceeding);
+            } catch (const ConvertError& e) {
+                Put(line, " error ", Quoted(e.message()));
+            }
+            Line(line);
+        }
+    }
+}
+
 // An extended value of any kind: ordinary, tiny, huge, subnormal, zero, infinite or NaN.
 Extended AnyExtended(Random& random) {
     const auto kind = random.Between(0, 15);
@@ -371,6 +442,7 @@ int main() {
     AnswerTexts();
     AnswerIndices();
     AnswerDialogs();
+    AnswerAqi();
     AnswerArithmetic();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
