@@ -89,7 +89,7 @@ public:
         AqiTexts texts{};
         AqiIaqis iaqis;
         std::string missing;
-        AqiResult r;
+        AqiResult& r = result_;
         try {
             for (AqiInput input : found_) {
                 const std::string_view cell = record[columns_[AqiSlot(input)]];
@@ -105,8 +105,11 @@ public:
                 const Reading reading = cache_[AqiSlot(input)].Get(cell, [&] {
                     const std::string text = AqiCoreText(input, cell, settings_, separator);
                     const ExactDecimal value = ReadExactDecimal(text, separator);
-                    return Reading{IaqiOfText(edition_, input, text, separator),
-                                   !value.negative && CompareExact(value, 1) < 0};
+                    // Read once; a negative value takes the core's path for its error.
+                    const AqiIaqi iaqi = value.negative
+                                             ? IaqiOfText(edition_, input, text, separator)
+                                             : IaqiOf(edition_, input, value);
+                    return Reading{iaqi, !value.negative && CompareExact(value, 1) < 0};
                 });
                 iaqis[AqiSlot(input)] = reading.iaqi;
                 if (!settings_.milligram && InMicrograms(input)) {
@@ -114,7 +117,7 @@ public:
                     small_[AqiSlot(input)] += reading.belowOne;
                 }
             }
-            r = AssessAqiOfIaqis(edition_, settings_.report, texts, iaqis);
+            AssessAqiOfIaqis(edition_, settings_.report, texts, iaqis, r);
         } catch (const AqiInputError& e) {
             const std::size_t column = columns_[AqiSlot(e.input())];
             if (column == NoColumn) {
@@ -203,6 +206,7 @@ private:
         bool belowOne = false;
     };
     std::array<TextCache<Reading>, AqiInputCount> cache_;
+    AqiResult result_{}; // the row's, kept so that its lists and texts keep their storage
     std::vector<std::string> numbers_;                  // the texts of IAQI 0 ... 500, made once
     std::array<std::uint64_t, AqiInputCount> values_{}; // cells read as a concentration
     std::array<std::uint64_t, AqiInputCount> small_{};  // of those, below 1

@@ -153,6 +153,17 @@ ExactDecimal ReadConcentration(AqiInput input, std::string_view text, std::strin
     return value;
 }
 
+// `pollutants` joined by "、" into `text`, which keeps its storage.
+void ListPollutants(std::string& text, const std::vector<AqiPollutant>& pollutants) {
+    text.clear();
+    for (AqiPollutant p : pollutants) {
+        if (!text.empty()) {
+            text += ListSeparator;
+        }
+        text += AqiPollutantName(p);
+    }
+}
+
 } // namespace
 
 std::string_view AqiEditionName(AqiEdition) {
@@ -401,13 +412,41 @@ AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
 
 AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
                            const AqiIaqis& iaqis) {
+    AqiResult result{edition, report, {}, 0, {}, {}, {}, {}, nullptr, false};
+    AssessAqiOfIaqis(edition, report, texts, iaqis, result);
+    return result;
+}
+
+void AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
+                      const AqiIaqis& iaqis, AqiResult& result) {
     for (AqiInput input : AqiInputs) {
         if (iaqis[IndexOf(input)]) {
             CheckReportTakes(report, input);
         }
     }
-    AqiResult result{edition, report, {}, 0, {}, {}, {}, {}, nullptr, false};
-    result.subIndices.reserve(AqiInputCount); // one allocation a row, not four
+    result.edition = edition;
+    result.report = report;
+    result.aqi = 0;
+    result.primary.clear();
+    result.exceeding.clear();
+    result.level = nullptr;
+    result.beyondScale = false;
+    result.subIndices.reserve(AqiInputCount); // one allocation, not four
+    // Each sub-index in place: its text keeps the storage of an earlier row's.
+    std::size_t used = 0;
+    std::vector<AqiSubIndex>& subs = result.subIndices;
+    const auto add = [&](AqiInput input, const AqiIaqi& iaqi) -> AqiSubIndex& {
+        if (used == subs.size()) {
+            subs.emplace_back();
+        }
+        AqiSubIndex& sub = subs[used++];
+        sub.input = input;
+        sub.text.assign(texts[IndexOf(input)].value_or(""));
+        sub.iaqi = iaqi.iaqi;
+        sub.beyondScale = iaqi.beyondScale;
+        sub.assessedBy.reset();
+        return sub;
+    };
     std::array<std::optional<std::int32_t>, AqiPollutants.size()> byPollutant;
     const auto count = [&](AqiInput input, std::int32_t iaqi) {
         auto& best = byPollutant[static_cast<std::size_t>(AqiPollutantOf(input))];
@@ -417,19 +456,15 @@ AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts&
         if (!iaqis[IndexOf(input)]) {
             continue;
         }
-        AqiSubIndex sub{input, std::string(texts[IndexOf(input)].value_or("")), {}, false, {}};
         const AqiIaqi& iaqi = *iaqis[IndexOf(input)];
-        sub.iaqi = iaqi.iaqi;
-        sub.beyondScale = iaqi.beyondScale;
         result.beyondScale = result.beyondScale || iaqi.beyondScale;
-        if (sub.iaqi) {
-            count(input, *sub.iaqi);
-            result.subIndices.push_back(std::move(sub));
+        if (iaqi.iaqi) {
+            add(input, iaqi);
+            count(input, *iaqi.iaqi);
             continue;
         }
         const AqiInput other =
             RowOf(edition, input).aboveTop == AqiAboveTop::Use24Hour ? SO2_24h : O3_1h;
-        sub.assessedBy = other;
         if (!iaqis[IndexOf(other)]) {
             throw AqiInputError(
                 other, AqiInputName(input) + " concentration above " +
@@ -437,20 +472,18 @@ AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts&
                            " " + std::string(AqiUnit(AqiPollutantOf(input))) + " needs the " +
                            AqiInputName(other) + " concentration");
         }
-        result.subIndices.push_back(std::move(sub));
+        add(input, iaqi).assessedBy = other;
         // O3 1-hour is a value of both reports and is counted in its own place.
         const auto inputs = AqiReportInputs(report);
         if (std::find(inputs.begin(), inputs.end(), other) == inputs.end()) {
             const AqiIaqi& replacement = *iaqis[IndexOf(other)];
-            result.subIndices.push_back(AqiSubIndex{other,
-                                                    std::string(texts[IndexOf(other)].value_or("")),
-                                                    replacement.iaqi,
-                                                    replacement.beyondScale,
-                                                    {}});
+            add(other, replacement);
             result.beyondScale = result.beyondScale || replacement.beyondScale;
             count(other, *replacement.iaqi);
         }
     }
+
+    subs.resize(used);
 
     std::optional<std::int32_t> aqi;
     for (const auto& iaqi : byPollutant) {
@@ -471,20 +504,14 @@ AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts&
             result.exceeding.push_back(p);
         }
     }
-    result.primaryText = AqiPollutantListText(result.primary);
-    result.exceedingText = AqiPollutantListText(result.exceeding);
+    ListPollutants(result.primaryText, result.primary);
+    ListPollutants(result.exceedingText, result.exceeding);
     result.level = &AqiLevelOf(edition, result.aqi);
-    return result;
 }
 
 std::string AqiPollutantListText(const std::vector<AqiPollutant>& pollutants) {
     std::string text;
-    for (AqiPollutant p : pollutants) {
-        if (!text.empty()) {
-            text += ListSeparator;
-        }
-        text += AqiPollutantName(p);
-    }
+    ListPollutants(text, pollutants);
     return text;
 }
 
