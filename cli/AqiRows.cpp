@@ -102,17 +102,24 @@ public:
                     continue;
                 }
                 texts[AqiSlot(input)] = cell;
+                // Only µg/m³ values typed as such are counted for the unit warning.
+                const bool counted = !settings_.milligram && InMicrograms(input);
                 const Reading reading = cache_[AqiSlot(input)].Get(cell, [&] {
-                    const std::string text = AqiCoreText(input, cell, settings_, separator);
+                    std::string shifted;
+                    const std::string_view text =
+                        settings_.milligram
+                            ? std::string_view(shifted =
+                                                   AqiCoreText(input, cell, settings_, separator))
+                            : cell;
                     const ExactDecimal value = ReadExactDecimal(text, separator);
                     // Read once; a negative value takes the core's path for its error.
                     const AqiIaqi iaqi = value.negative
                                              ? IaqiOfText(edition_, input, text, separator)
                                              : IaqiOf(edition_, input, value);
-                    return Reading{iaqi, !value.negative && CompareExact(value, 1) < 0};
+                    return Reading{iaqi, counted && !value.negative && CompareExact(value, 1) < 0};
                 });
                 iaqis[AqiSlot(input)] = reading.iaqi;
-                if (!settings_.milligram && InMicrograms(input)) {
+                if (counted) {
                     ++values_[AqiSlot(input)];
                     small_[AqiSlot(input)] += reading.belowOne;
                 }
@@ -205,7 +212,8 @@ private:
         AqiIaqi iaqi;
         bool belowOne = false;
     };
-    std::array<TextCache<Reading>, AqiInputCount> cache_;
+    // µg/m³ with one decimal gives thousands of texts a column, more than 1024 slots hold.
+    std::array<TextCache<Reading, 4096>, AqiInputCount> cache_;
     AqiResult result_{}; // the row's, kept so that its lists and texts keep their storage
     std::vector<std::string> numbers_;                  // the texts of IAQI 0 ... 500, made once
     std::array<std::uint64_t, AqiInputCount> values_{}; // cells read as a concentration
