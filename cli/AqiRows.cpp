@@ -62,6 +62,8 @@ public:
         for (AqiInput input : ReportValues(settings_.report)) {
             if (columns_[AqiSlot(input)] != NoColumn) {
                 cells_[AqiSlot(input)] = names.size();
+                // Only µg/m³ values typed as such are counted for the unit warning.
+                counted_[AqiSlot(input)] = !settings_.milligram && InMicrograms(input);
                 names.push_back(std::string(AqiInputKey(input)) + "_iaqi");
                 found_.push_back(input);
             }
@@ -102,8 +104,7 @@ public:
                     continue;
                 }
                 texts[AqiSlot(input)] = cell;
-                // Only µg/m³ values typed as such are counted for the unit warning.
-                const bool counted = !settings_.milligram && InMicrograms(input);
+                const bool counted = counted_[AqiSlot(input)];
                 const Reading reading = cache_[AqiSlot(input)].Get(cell, [&] {
                     std::string shifted;
                     const std::string_view text =
@@ -205,6 +206,7 @@ private:
     const HeaderColumns* header_ = nullptr;
     std::array<std::size_t, AqiInputCount> columns_{}; // by input, NoColumn when not given
     std::array<std::size_t, AqiInputCount> cells_{};   // of its IAQI among the results
+    std::array<bool, AqiInputCount> counted_{};        // read for the unit warning
     std::vector<AqiInput> found_;                      // inputs with a column, in report order
     std::size_t first_ = 0;                            // the aqi cell
     // A value's IAQI and whether it lies below 1, by its text.
@@ -292,10 +294,6 @@ private:
 };
 
 } // namespace
-
-std::size_t AqiSlot(AqiInput input) {
-    return static_cast<std::size_t>(input);
-}
 
 // The unit a value is given and written in.
 std::string_view AqiUnitOf(AqiInput input, const AqiSettings& settings) {

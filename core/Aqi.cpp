@@ -121,6 +121,15 @@ std::size_t IndexOf(AqiInput input) {
     return static_cast<std::size_t>(input);
 }
 
+// AqiPollutantOf, inlined where every value of every row asks.
+AqiPollutant PollutantOf(AqiInput input) {
+    constexpr std::array<AqiPollutant, AqiInputCount> Of{
+        AqiPollutant::SO2,  AqiPollutant::SO2, AqiPollutant::NO2, AqiPollutant::NO2,
+        AqiPollutant::PM10, AqiPollutant::CO,  AqiPollutant::CO,  AqiPollutant::O3,
+        AqiPollutant::O3,   AqiPollutant::PM25};
+    return Of[IndexOf(input)];
+}
+
 std::string_view PeriodName(AqiInput input) {
     switch (AqiPeriodHours(input)) {
     case 1:
@@ -209,11 +218,7 @@ std::string_view AqiUnit(AqiPollutant p) {
 }
 
 AqiPollutant AqiPollutantOf(AqiInput input) {
-    constexpr std::array<AqiPollutant, AqiInputCount> Of{
-        AqiPollutant::SO2,  AqiPollutant::SO2, AqiPollutant::NO2, AqiPollutant::NO2,
-        AqiPollutant::PM10, AqiPollutant::CO,  AqiPollutant::CO,  AqiPollutant::O3,
-        AqiPollutant::O3,   AqiPollutant::PM25};
-    return Of[IndexOf(input)];
+    return PollutantOf(input);
 }
 
 std::int32_t AqiPeriodHours(AqiInput input) {
@@ -449,7 +454,7 @@ void AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& text
     };
     std::array<std::optional<std::int32_t>, AqiPollutants.size()> byPollutant;
     const auto count = [&](AqiInput input, std::int32_t iaqi) {
-        auto& best = byPollutant[static_cast<std::size_t>(AqiPollutantOf(input))];
+        auto& best = byPollutant[static_cast<std::size_t>(PollutantOf(input))];
         best = std::max(best.value_or(iaqi), iaqi);
     };
     for (AqiInput input : AqiReportInputs(report)) {
