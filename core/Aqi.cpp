@@ -113,6 +113,8 @@ constexpr std::int32_t ScaleTop = 500;
 
 constexpr std::string_view ListSeparator = "、";
 
+constexpr std::array<std::string_view, 6> PollutantNames{"SO2", "NO2", "PM10", "CO", "O3", "PM2.5"};
+
 const AqiRow& RowOf(AqiEdition, AqiInput input) {
     return Rows2012[static_cast<std::size_t>(input)];
 }
@@ -141,8 +143,25 @@ std::string_view PeriodName(AqiInput input) {
     }
 }
 
+// AqiReportTakes, inlined: looked up for every value of every row, a table made once from the
+// report's inputs.
+bool ReportTakes(AqiReport report, AqiInput input) {
+    constexpr auto Taken = [](std::span<const AqiInput> inputs, bool so2Day) {
+        std::array<bool, AqiInputCount> taken{};
+        for (AqiInput in : inputs) {
+            taken[static_cast<std::size_t>(in)] = true;
+        }
+        taken[static_cast<std::size_t>(SO2_24h)] =
+            taken[static_cast<std::size_t>(SO2_24h)] || so2Day;
+        return taken;
+    };
+    static constexpr std::array<bool, AqiInputCount> Daily = Taken(DailyInputs, false);
+    static constexpr std::array<bool, AqiInputCount> Hourly = Taken(HourlyInputs, true);
+    return (report == AqiReport::Daily ? Daily : Hourly)[IndexOf(input)];
+}
+
 void CheckReportTakes(AqiReport report, AqiInput input) {
-    if (!AqiReportTakes(report, input)) {
+    if (!ReportTakes(report, input)) {
         throw AqiInputError(input, "The " + std::string(AqiReportName(report)) +
                                        " report takes no " + AqiInputName(input) + " value");
     }
@@ -169,7 +188,7 @@ void ListPollutants(std::string& text, const std::vector<AqiPollutant>& pollutan
         if (!text.empty()) {
             text += ListSeparator;
         }
-        text += AqiPollutantName(p);
+        text += PollutantNames[static_cast<std::size_t>(p)];
     }
 }
 
@@ -203,8 +222,7 @@ std::string_view AqiReportChineseName(AqiReport report) {
 }
 
 std::string_view AqiPollutantName(AqiPollutant p) {
-    constexpr std::array<std::string_view, 6> Names{"SO2", "NO2", "PM10", "CO", "O3", "PM2.5"};
-    return Names[static_cast<std::size_t>(p)];
+    return PollutantNames[static_cast<std::size_t>(p)];
 }
 
 std::string_view AqiPollutantChineseName(AqiPollutant p) {
@@ -331,19 +349,7 @@ std::span<const AqiInput> AqiReportInputs(AqiReport report) {
 }
 
 bool AqiReportTakes(AqiReport report, AqiInput input) {
-    // Looked up for every value of every row: a table made once from the report's inputs.
-    constexpr auto Taken = [](std::span<const AqiInput> inputs, bool so2Day) {
-        std::array<bool, AqiInputCount> taken{};
-        for (AqiInput in : inputs) {
-            taken[static_cast<std::size_t>(in)] = true;
-        }
-        taken[static_cast<std::size_t>(SO2_24h)] =
-            taken[static_cast<std::size_t>(SO2_24h)] || so2Day;
-        return taken;
-    };
-    static constexpr std::array<bool, AqiInputCount> Daily = Taken(DailyInputs, false);
-    static constexpr std::array<bool, AqiInputCount> Hourly = Taken(HourlyInputs, true);
-    return (report == AqiReport::Daily ? Daily : Hourly)[IndexOf(input)];
+    return ReportTakes(report, input);
 }
 
 std::span<const AqiBreakpoint> AqiBreakpoints(AqiEdition edition, AqiInput input) {
