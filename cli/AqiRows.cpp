@@ -62,6 +62,8 @@ public:
         for (AqiInput input : ReportValues(settings_.report)) {
             if (columns_[AqiSlot(input)] != NoColumn) {
                 cells_[AqiSlot(input)] = names.size();
+                // Only µg/m³ values typed as such are counted for the unit warning.
+                counted_[AqiSlot(input)] = !settings_.milligram && InMicrograms(input);
                 names.push_back(std::string(AqiInputKey(input)) + "_iaqi");
                 found_.push_back(input);
             }
@@ -89,7 +91,7 @@ public:
         AqiTexts texts{};
         AqiIaqis iaqis;
         std::string missing;
-        AqiResult r;
+        AqiResult& r = result_;
         try {
             for (AqiInput input : found_) {
                 const std::string_view cell = record[columns_[AqiSlot(input)]];
@@ -102,19 +104,28 @@ public:
                     continue;
                 }
                 texts[AqiSlot(input)] = cell;
+                const bool counted = counted_[AqiSlot(input)];
                 const Reading reading = cache_[AqiSlot(input)].Get(cell, [&] {
-                    const std::string text = AqiCoreText(input, cell, settings_, separator);
+                    std::string shifted;
+                    const std::string_view text =
+                        settings_.milligram
+                            ? std::string_view(shifted =
+                                                   AqiCoreText(input, cell, settings_, separator))
+                            : cell;
                     const ExactDecimal value = ReadExactDecimal(text, separator);
-                    return Reading{IaqiOfText(edition_, input, text, separator),
-                                   !value.negative && CompareExact(value, 1) < 0};
+                    // Read once; a negative value takes the core's path for its error.
+                    const AqiIaqi iaqi = value.negative
+                                             ? IaqiOfText(edition_, input, text, separator)
+                                             : IaqiOf(edition_, input, value);
+                    return Reading{iaqi, counted && !value.negative && CompareExact(value, 1) < 0};
                 });
                 iaqis[AqiSlot(input)] = reading.iaqi;
-                if (!settings_.milligram && InMicrograms(input)) {
+                if (counted) {
                     ++values_[AqiSlot(input)];
                     small_[AqiSlot(input)] += reading.belowOne;
                 }
             }
-            r = AssessAqiOfIaqis(edition_, settings_.report, texts, iaqis);
+            AssessAqiOfIaqis(edition_, settings_.report, texts, iaqis, r);
         } catch (const AqiInputError& e) {
             const std::size_t column = columns_[AqiSlot(e.input())];
             if (column == NoColumn) {
@@ -195,6 +206,7 @@ private:
     const HeaderColumns* header_ = nullptr;
     std::array<std::size_t, AqiInputCount> columns_{}; // by input, NoColumn when not given
     std::array<std::size_t, AqiInputCount> cells_{};   // of its IAQI among the results
+    std::array<bool, AqiInputCount> counted_{};        // read for the unit warning
     std::vector<AqiInput> found_;                      // inputs with a column, in report order
     std::size_t first_ = 0;                            // the aqi cell
     // A value's IAQI and whether it lies below 1, by its text.
@@ -202,7 +214,9 @@ private:
         AqiIaqi iaqi;
         bool belowOne = false;
     };
-    std::array<TextCache<Reading>, AqiInputCount> cache_;
+    // µg/m³ with one decimal gives thousands of texts a column, more than 1024 slots hold.
+    std::array<TextCache<Reading, 4096>, AqiInputCount> cache_;
+    AqiResult result_{}; // the row's, kept so that its lists and texts keep their storage
     std::vector<std::string> numbers_;                  // the texts of IAQI 0 ... 500, made once
     std::array<std::uint64_t, AqiInputCount> values_{}; // cells read as a concentration
     std::array<std::uint64_t, AqiInputCount> small_{};  // of those, below 1
@@ -280,10 +294,6 @@ private:
 };
 
 } // namespace
-
-std::size_t AqiSlot(AqiInput input) {
-    return static_cast<std::size_t>(input);
-}
 
 // The unit a value is given and written in.
 std::string_view AqiUnitOf(AqiInput input, const AqiSettings& settings) {

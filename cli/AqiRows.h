@@ -36,7 +36,9 @@ void CheckAqiColumnKeys(const AqiSettings& settings, const ColumnChoices& column
 
 // What a file's rows and a single reading share: a value's index in arrays by AqiInput,
 // the unit it is given in, the text the core reads of it and a bound written back.
-std::size_t AqiSlot(AqiInput input);
+inline std::size_t AqiSlot(AqiInput input) {
+    return static_cast<std::size_t>(input);
+}
 std::string_view AqiUnitOf(AqiInput input, const AqiSettings& settings);
 std::string AqiCoreText(AqiInput input, std::string_view text, const AqiSettings& settings,
                         std::string_view separator);

@@ -10,8 +10,8 @@ namespace halvent::cli {
 
 // What texts seen before in one column gave: a series' readings repeat (three decimals of
 // mg/m3, whole µg/m3), and the same text always gives the same result. Direct-mapped and fixed
-// in size, so memory stays flat; texts that fail are not kept.
-template <typename Value> class TextCache {
+// in size, so memory stays flat; texts that fail are not kept. Slots is a power of two.
+template <typename Value, std::size_t Slots = 1024> class TextCache {
 public:
     template <typename Compute> Value Get(std::string_view text, Compute compute) {
         std::uint32_t hash = 2166136261u; // FNV-1a
@@ -38,7 +38,8 @@ private:
         Value value{};
         bool filled = false;
     };
-    std::array<Slot, 1024> slots_{};
+    static_assert((Slots & (Slots - 1)) == 0);
+    std::array<Slot, Slots> slots_{};
 };
 
 } // namespace halvent::cli

@@ -113,12 +113,23 @@ constexpr std::int32_t ScaleTop = 500;
 
 constexpr std::string_view ListSeparator = "、";
 
+constexpr std::array<std::string_view, 6> PollutantNames{"SO2", "NO2", "PM10", "CO", "O3", "PM2.5"};
+
 const AqiRow& RowOf(AqiEdition, AqiInput input) {
     return Rows2012[static_cast<std::size_t>(input)];
 }
 
 std::size_t IndexOf(AqiInput input) {
     return static_cast<std::size_t>(input);
+}
+
+// AqiPollutantOf, inlined where every value of every row asks.
+AqiPollutant PollutantOf(AqiInput input) {
+    constexpr std::array<AqiPollutant, AqiInputCount> Of{
+        AqiPollutant::SO2,  AqiPollutant::SO2, AqiPollutant::NO2, AqiPollutant::NO2,
+        AqiPollutant::PM10, AqiPollutant::CO,  AqiPollutant::CO,  AqiPollutant::O3,
+        AqiPollutant::O3,   AqiPollutant::PM25};
+    return Of[IndexOf(input)];
 }
 
 std::string_view PeriodName(AqiInput input) {
@@ -132,8 +143,25 @@ std::string_view PeriodName(AqiInput input) {
     }
 }
 
+// AqiReportTakes, inlined: looked up for every value of every row, a table made once from the
+// report's inputs.
+bool ReportTakes(AqiReport report, AqiInput input) {
+    constexpr auto Taken = [](std::span<const AqiInput> inputs, bool so2Day) {
+        std::array<bool, AqiInputCount> taken{};
+        for (AqiInput in : inputs) {
+            taken[static_cast<std::size_t>(in)] = true;
+        }
+        taken[static_cast<std::size_t>(SO2_24h)] =
+            taken[static_cast<std::size_t>(SO2_24h)] || so2Day;
+        return taken;
+    };
+    static constexpr std::array<bool, AqiInputCount> Daily = Taken(DailyInputs, false);
+    static constexpr std::array<bool, AqiInputCount> Hourly = Taken(HourlyInputs, true);
+    return (report == AqiReport::Daily ? Daily : Hourly)[IndexOf(input)];
+}
+
 void CheckReportTakes(AqiReport report, AqiInput input) {
-    if (!AqiReportTakes(report, input)) {
+    if (!ReportTakes(report, input)) {
         throw AqiInputError(input, "The " + std::string(AqiReportName(report)) +
                                        " report takes no " + AqiInputName(input) + " value");
     }
@@ -151,6 +179,17 @@ ExactDecimal ReadConcentration(AqiInput input, std::string_view text, std::strin
                                        "' is negative");
     }
     return value;
+}
+
+// `pollutants` joined by "、" into `text`, which keeps its storage.
+void ListPollutants(std::string& text, const std::vector<AqiPollutant>& pollutants) {
+    text.clear();
+    for (AqiPollutant p : pollutants) {
+        if (!text.empty()) {
+            text += ListSeparator;
+        }
+        text += PollutantNames[static_cast<std::size_t>(p)];
+    }
 }
 
 } // namespace
@@ -183,8 +222,7 @@ std::string_view AqiReportChineseName(AqiReport report) {
 }
 
 std::string_view AqiPollutantName(AqiPollutant p) {
-    constexpr std::array<std::string_view, 6> Names{"SO2", "NO2", "PM10", "CO", "O3", "PM2.5"};
-    return Names[static_cast<std::size_t>(p)];
+    return PollutantNames[static_cast<std::size_t>(p)];
 }
 
 std::string_view AqiPollutantChineseName(AqiPollutant p) {
@@ -198,11 +236,7 @@ std::string_view AqiUnit(AqiPollutant p) {
 }
 
 AqiPollutant AqiPollutantOf(AqiInput input) {
-    constexpr std::array<AqiPollutant, AqiInputCount> Of{
-        AqiPollutant::SO2,  AqiPollutant::SO2, AqiPollutant::NO2, AqiPollutant::NO2,
-        AqiPollutant::PM10, AqiPollutant::CO,  AqiPollutant::CO,  AqiPollutant::O3,
-        AqiPollutant::O3,   AqiPollutant::PM25};
-    return Of[IndexOf(input)];
+    return PollutantOf(input);
 }
 
 std::int32_t AqiPeriodHours(AqiInput input) {
@@ -315,19 +349,7 @@ std::span<const AqiInput> AqiReportInputs(AqiReport report) {
 }
 
 bool AqiReportTakes(AqiReport report, AqiInput input) {
-    // Looked up for every value of every row: a table made once from the report's inputs.
-    constexpr auto Taken = [](std::span<const AqiInput> inputs, bool so2Day) {
-        std::array<bool, AqiInputCount> taken{};
-        for (AqiInput in : inputs) {
-            taken[static_cast<std::size_t>(in)] = true;
-        }
-        taken[static_cast<std::size_t>(SO2_24h)] =
-            taken[static_cast<std::size_t>(SO2_24h)] || so2Day;
-        return taken;
-    };
-    static constexpr std::array<bool, AqiInputCount> Daily = Taken(DailyInputs, false);
-    static constexpr std::array<bool, AqiInputCount> Hourly = Taken(HourlyInputs, true);
-    return (report == AqiReport::Daily ? Daily : Hourly)[IndexOf(input)];
+    return ReportTakes(report, input);
 }
 
 std::span<const AqiBreakpoint> AqiBreakpoints(AqiEdition edition, AqiInput input) {
@@ -401,35 +423,59 @@ AqiResult AssessAqi(AqiEdition edition, AqiReport report, const AqiTexts& texts,
 
 AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
                            const AqiIaqis& iaqis) {
+    AqiResult result{edition, report, {}, 0, {}, {}, {}, {}, nullptr, false};
+    AssessAqiOfIaqis(edition, report, texts, iaqis, result);
+    return result;
+}
+
+void AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
+                      const AqiIaqis& iaqis, AqiResult& result) {
     for (AqiInput input : AqiInputs) {
         if (iaqis[IndexOf(input)]) {
             CheckReportTakes(report, input);
         }
     }
-    AqiResult result{edition, report, {}, 0, {}, {}, {}, {}, nullptr, false};
-    result.subIndices.reserve(AqiInputCount); // one allocation a row, not four
+    result.edition = edition;
+    result.report = report;
+    result.aqi = 0;
+    result.primary.clear();
+    result.exceeding.clear();
+    result.level = nullptr;
+    result.beyondScale = false;
+    result.subIndices.reserve(AqiInputCount); // one allocation, not four
+    // Each sub-index in place: its text keeps the storage of an earlier row's.
+    std::size_t used = 0;
+    std::vector<AqiSubIndex>& subs = result.subIndices;
+    const auto add = [&](AqiInput input, const AqiIaqi& iaqi) -> AqiSubIndex& {
+        if (used == subs.size()) {
+            subs.emplace_back();
+        }
+        AqiSubIndex& sub = subs[used++];
+        sub.input = input;
+        sub.text.assign(texts[IndexOf(input)].value_or(""));
+        sub.iaqi = iaqi.iaqi;
+        sub.beyondScale = iaqi.beyondScale;
+        sub.assessedBy.reset();
+        return sub;
+    };
     std::array<std::optional<std::int32_t>, AqiPollutants.size()> byPollutant;
     const auto count = [&](AqiInput input, std::int32_t iaqi) {
-        auto& best = byPollutant[static_cast<std::size_t>(AqiPollutantOf(input))];
+        auto& best = byPollutant[static_cast<std::size_t>(PollutantOf(input))];
         best = std::max(best.value_or(iaqi), iaqi);
     };
     for (AqiInput input : AqiReportInputs(report)) {
         if (!iaqis[IndexOf(input)]) {
             continue;
         }
-        AqiSubIndex sub{input, std::string(texts[IndexOf(input)].value_or("")), {}, false, {}};
         const AqiIaqi& iaqi = *iaqis[IndexOf(input)];
-        sub.iaqi = iaqi.iaqi;
-        sub.beyondScale = iaqi.beyondScale;
         result.beyondScale = result.beyondScale || iaqi.beyondScale;
-        if (sub.iaqi) {
-            count(input, *sub.iaqi);
-            result.subIndices.push_back(std::move(sub));
+        if (iaqi.iaqi) {
+            add(input, iaqi);
+            count(input, *iaqi.iaqi);
             continue;
         }
         const AqiInput other =
             RowOf(edition, input).aboveTop == AqiAboveTop::Use24Hour ? SO2_24h : O3_1h;
-        sub.assessedBy = other;
         if (!iaqis[IndexOf(other)]) {
             throw AqiInputError(
                 other, AqiInputName(input) + " concentration above " +
@@ -437,20 +483,18 @@ AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts&
                            " " + std::string(AqiUnit(AqiPollutantOf(input))) + " needs the " +
                            AqiInputName(other) + " concentration");
         }
-        result.subIndices.push_back(std::move(sub));
+        add(input, iaqi).assessedBy = other;
         // O3 1-hour is a value of both reports and is counted in its own place.
         const auto inputs = AqiReportInputs(report);
         if (std::find(inputs.begin(), inputs.end(), other) == inputs.end()) {
             const AqiIaqi& replacement = *iaqis[IndexOf(other)];
-            result.subIndices.push_back(AqiSubIndex{other,
-                                                    std::string(texts[IndexOf(other)].value_or("")),
-                                                    replacement.iaqi,
-                                                    replacement.beyondScale,
-                                                    {}});
+            add(other, replacement);
             result.beyondScale = result.beyondScale || replacement.beyondScale;
             count(other, *replacement.iaqi);
         }
     }
+
+    subs.resize(used);
 
     std::optional<std::int32_t> aqi;
     for (const auto& iaqi : byPollutant) {
@@ -471,20 +515,14 @@ AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts&
             result.exceeding.push_back(p);
         }
     }
-    result.primaryText = AqiPollutantListText(result.primary);
-    result.exceedingText = AqiPollutantListText(result.exceeding);
+    ListPollutants(result.primaryText, result.primary);
+    ListPollutants(result.exceedingText, result.exceeding);
     result.level = &AqiLevelOf(edition, result.aqi);
-    return result;
 }
 
 std::string AqiPollutantListText(const std::vector<AqiPollutant>& pollutants) {
     std::string text;
-    for (AqiPollutant p : pollutants) {
-        if (!text.empty()) {
-            text += ListSeparator;
-        }
-        text += AqiPollutantName(p);
-    }
+    ListPollutants(text, pollutants);
     return text;
 }
 

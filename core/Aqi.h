@@ -205,6 +205,10 @@ using AqiIaqis = std::array<std::optional<AqiIaqi>, AqiInputCount>;
 // texts. Throws as AssessAqi does after reading.
 AqiResult AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
                            const AqiIaqis& iaqis);
+// The same into `result`, whose lists and texts keep their storage: a caller that assesses row
+// after row allocates nothing per row. After a throw `result` holds nothing of use.
+void AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& texts,
+                      const AqiIaqis& iaqis, AqiResult& result);
 
 // Names joined by "、".
 std::string AqiPollutantListText(const std::vector<AqiPollutant>& pollutants);

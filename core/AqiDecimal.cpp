@@ -26,7 +26,8 @@ void Normalise(ExactDecimal& value) {
     }
     const std::size_t last = value.digits.find_last_not_of('0');
     value.exponent += static_cast<std::int64_t>(value.digits.size() - 1 - last);
-    value.digits = value.digits.substr(first, last + 1 - first);
+    // In place: no second string for every value read.
+    value.digits.erase(last + 1).erase(0, first);
 }
 
 // A non-negative value as whole part and fraction 0.(zeros × "0")(fraction); `huge` when the
