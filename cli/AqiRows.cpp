@@ -92,6 +92,8 @@ public:
         AqiIaqis iaqis;
         std::string missing;
         AqiResult& r = result_;
+        // The value being read, so that its text's error names its column.
+        std::optional<AqiInput> reading;
         try {
             for (AqiInput input : found_) {
                 const std::string_view cell = record[columns_[AqiSlot(input)]];
@@ -105,7 +107,8 @@ public:
                 }
                 texts[AqiSlot(input)] = cell;
                 const bool counted = counted_[AqiSlot(input)];
-                const Reading reading = cache_[AqiSlot(input)].Get(cell, [&] {
+                reading = input;
+                const Reading read = cache_[AqiSlot(input)].Get(cell, [&] {
                     std::string shifted;
                     const std::string_view text =
                         settings_.milligram
@@ -119,10 +122,11 @@ public:
                                              : IaqiOf(edition_, input, value);
                     return Reading{iaqi, counted && !value.negative && CompareExact(value, 1) < 0};
                 });
-                iaqis[AqiSlot(input)] = reading.iaqi;
+                reading.reset();
+                iaqis[AqiSlot(input)] = read.iaqi;
                 if (counted) {
                     ++values_[AqiSlot(input)];
-                    small_[AqiSlot(input)] += reading.belowOne;
+                    small_[AqiSlot(input)] += read.belowOne;
                 }
             }
             AssessAqiOfIaqis(edition_, settings_.report, texts, iaqis, r);
@@ -137,7 +141,9 @@ public:
             }
             return result.Fail((*header_)[column], ErrorText(e));
         } catch (const ConvertError& e) {
-            return result.Fail("", ErrorText(e));
+            return result.Fail(reading ? std::string_view((*header_)[columns_[AqiSlot(*reading)]])
+                                       : std::string_view(),
+                               ErrorText(e));
         }
 
         auto& cells = result.cells;

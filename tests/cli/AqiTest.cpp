@@ -202,7 +202,8 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
                               "135.3,40,5,20,2.2,50,40\n"
                               "-1,40,5,20,0.5,50,40\n"
                               "60,40,5,20,0.5,850,900\n"
-                              "700,40,5,20,0.5,50,40\n";
+                              "700,40,5,20,0.5,50,40\n"
+                              "35,40,5,20,0.5,abc,40\n";
     const std::string dailyOut =
         "pm2.5,pm10,so2,no2,co,o3,o3_8h,so2_24h_iaqi,no2_24h_iaqi,pm10_24h_iaqi,co_24h_iaqi,o3_1h_"
         "iaqi,o3_8h_iaqi,"
@@ -214,7 +215,8 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
         "negative.\n"
         "60,40,5,20,0.5,850,900,5,25,40,13,325,,82,325,O3,O3,六级,严重污染,,HJ 633-2012,\n"
         "700,40,5,20,0.5,50,40,5,25,40,13,16,20,500,500,PM2.5,PM2.5,六级,严重污染,pm2.5_24h,HJ "
-        "633-2012,\n";
+        "633-2012,\n"
+        "35,40,5,20,0.5,abc,40,,,,,,,,,,,,,,,o3: 'abc' is not a valid floating point value.\n";
     RunCases({
         {"daily, every value",
          {"aqi", "--standard", "hj633-2012"},
@@ -222,7 +224,8 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
          1,
          dailyOut,
          "<stdin>:3: pm2.5: PM2.5 24-hour concentration '-1' is negative.\n"
-         "halvent-cli: 1 of 4 rows failed, the first on line 3 of <stdin>\n"},
+         "<stdin>:6: o3: 'abc' is not a valid floating point value.\n"
+         "halvent-cli: 2 of 5 rows failed, the first on line 3 of <stdin>\n"},
         {"a file needs the edition",
          {"aqi"},
          daily,
