@@ -5,39 +5,15 @@
 #include "AqiTexts.h"
 #include "AsciiText.h"
 #include "Conventions.h"
+#include "JsonOut.h"
 #include "NumberText.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <nlohmann/json.hpp>
 
 namespace halvent::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-std::string ColourText(const Rgb& colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
-    return text;
-}
-// A bound written as JSON: a number with the digits of its text.
-Json JsonNumber(const std::optional<std::string>& text) {
-    if (!text) {
-        return nullptr;
-    }
-    if (text->find_first_of(".eE") == std::string::npos) {
-        return std::stoll(*text);
-    }
-    return NarrowToDouble(StrToFloat(*text, "."));
-}
-
-std::string Dump(const Json& json) {
-    // Inputs are echoed as typed; a byte that is not UTF-8 shows as U+FFFD rather than failing.
-    return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-}
 
 std::pair<std::string_view, std::string_view> SplitPair(const std::string& value) {
     const std::size_t equals = value.find('=');

@@ -3,51 +3,16 @@
 #include "Assessment.h"
 #include "DialogTexts.h"
 #include "IndexTexts.h"
+#include "JsonOut.h"
 #include "NumberText.h"
 #include "ScaleRules.h"
-
-#include <cstdio>
-#include <nlohmann/json.hpp>
 
 namespace halvent::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-std::string ColourText(const Rgb& colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
-    return text;
-}
-
 std::string UnitName(const Settings& settings) {
     return settings.microgram ? "µg/m3" : "mg/m3";
-}
-
-// A number written with exactly the digits of its text, which the JSON library would otherwise
-// write from a double: held as a string with a mark, whose quotes and marks Dump takes away.
-// Texts typed by the user are checked numbers and hold no control character.
-constexpr std::string_view NumberMark = "\x01";
-constexpr std::string_view OpenMark = "\"\\u0001";  // as dumped
-constexpr std::string_view CloseMark = "\\u0001\""; // as dumped
-
-Json Number(const std::optional<std::string>& text) {
-    if (!text) {
-        return nullptr;
-    }
-    return std::string(NumberMark) + *text + std::string(NumberMark);
-}
-
-std::string Dump(const Json& json) {
-    // Inputs are echoed as typed; a byte that is not UTF-8 shows as U+FFFD rather than failing.
-    std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-    for (std::size_t at; (at = text.find(OpenMark)) != std::string::npos;) {
-        const std::size_t end = text.find(CloseMark, at + OpenMark.size());
-        text.erase(end, CloseMark.size());
-        text.erase(at, OpenMark.size());
-    }
-    return text;
 }
 
 // The core's error with the pollutant it concerns in front.
@@ -186,10 +151,10 @@ std::string ConcentrationsReading(const std::array<std::string, 3>& indices,
         const IndexTexts t = MakeIndexTexts(pollutants[k], values[k], point);
         inputs[name] = indices[k];
         numbers[name] = values[k];
-        concentrations[name] = Number(t.concentration);
+        concentrations[name] = JsonNumber(t.concentration);
         if (settings.interval) {
-            ranges[name] =
-                t.low ? Json{{"low", Number(t.low)}, {"high", Number(t.high)}} : Json(nullptr);
+            ranges[name] = t.low ? Json{{"low", JsonNumber(t.low)}, {"high", JsonNumber(t.high)}}
+                                 : Json(nullptr);
         }
     }
     Json json;
