@@ -479,6 +479,50 @@ describe('in a Chinese browser', () => {
         await table.waitFor({ state: 'hidden' });
     });
 
+    // A character the face lacks would be drawn in a system CJK face, loaded in full before the
+    // first frame, and would look unlike the desktop.
+    test('every text is drawn in the embedded face', async () => {
+        const fresh = await browser.context.newPage();
+        await fresh.goto(url);
+        await fresh.locator('html[data-ready=true]').waitFor();
+        // Every hidden part shown at once, so that each text is laid out.
+        await fresh.evaluate(() => {
+            for (const hidden of document.querySelectorAll('[hidden]')) {
+                hidden.hidden = false;
+            }
+            for (const dialog of document.querySelectorAll('dialog')) {
+                dialog.show();
+            }
+        });
+        const cdp = await browser.context.newCDPSession(fresh);
+        await cdp.send('DOM.enable');
+        await cdp.send('CSS.enable');
+        const { root: document } = await cdp.send('DOM.getDocument', { depth: -1 });
+        const elements = [];
+        const walk = (node) => {
+            const children = node.children || [];
+            if (children.some((child) => child.nodeType === 3 && child.nodeValue.trim() !== '')) {
+                elements.push(node);
+            }
+            children.forEach(walk);
+        };
+        walk(document);
+        const strays = [];
+        let laidOut = 0;
+        for (const element of elements) {
+            const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId: element.nodeId });
+            laidOut += fonts.length > 0 ? 1 : 0;
+            const text = element.children.filter((c) => c.nodeType === 3).map((c) => c.nodeValue).join('');
+            for (const font of fonts.filter((f) => f.familyName !== 'Halvent Hei')) {
+                strays.push(`${element.localName} "${text.trim().slice(0, 40)}": ${font.familyName}`);
+            }
+        }
+        await fresh.close();
+        // The glossary, the tables and the windows: far more than a page whose parts stayed hidden.
+        assert.ok(laidOut > 200, `only ${laidOut} texts were laid out`);
+        assert.deepEqual(strays, []);
+    });
+
     test('nothing is loaded from another host', async () => {
         const hosts = new Set();
         const fresh = await browser.context.newPage();
