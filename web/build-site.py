@@ -1,9 +1,10 @@
-"""Assembles the web edition's site: the page with the desktop's dialog texts filled in, the
-WebAssembly module, the face as WOFF2, the icons, the licences with libcsv's source, and a
+"""Assembles the web edition's site: the page with the desktop's dialog texts filled in and its
+stylesheet and face inside it, the WebAssembly module, the icons, the licences with libcsv's source, and a
 service worker that knows every file and the site's version.
 
 Usage: build-site.py ROOT WASM_DIR LIBCSV_DIR FONT_WOFF2 OUT_DIR
 """
+import base64
 import hashlib
 import html
 import json
@@ -39,6 +40,23 @@ def fill(template, values):
     return template
 
 
+def inline_style(page, stylesheet, font):
+    """The stylesheet goes into the page and the face into the stylesheet as a data address: the
+    face is then there at the first layout, which draws every text in it (it holds all the page's
+    characters) instead of first loading the system's CJK face, several MiB, as a stand-in."""
+    with open(font, "rb") as f:
+        face = "data:font/woff2;base64," + base64.b64encode(f.read()).decode("ascii")
+    with open(stylesheet, encoding="utf-8") as f:
+        style = f.read()
+    if 'url("halvent-hei.woff2")' not in style:
+        raise ValueError("the stylesheet no longer names the face")
+    style = style.replace('url("halvent-hei.woff2")', f'url("{face}")')
+    link = '<link rel="stylesheet" href="style.css">'
+    if link not in page:
+        raise ValueError("the page no longer links its stylesheet")
+    return page.replace(link, f"<style>\n{style}</style>")
+
+
 def main(root, wasm_dir, libcsv_dir, font, out):
     site = os.path.join(root, "web", "site")
     if os.path.isdir(out):
@@ -50,11 +68,10 @@ def main(root, wasm_dir, libcsv_dir, font, out):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(source, target)
 
-    for name in ["app.js", "logic.js", "worker.js", "style.css", "manifest.webmanifest"]:
+    for name in ["app.js", "logic.js", "worker.js", "manifest.webmanifest"]:
         copy(os.path.join(site, name), name)
     copy(os.path.join(wasm_dir, "halvent.js"), "halvent.js")
     copy(os.path.join(wasm_dir, "halvent.wasm"), "halvent.wasm")
-    copy(font, "halvent-hei.woff2")
     copy(os.path.join(root, "data/icons/halvent.svg"), "halvent.svg")
     copy(os.path.join(root, "data/icons/hicolor/256x256/apps/net.halvent.Halvent.png"),
          "halvent-256.png")
@@ -85,6 +102,7 @@ def main(root, wasm_dir, libcsv_dir, font, out):
             "mailLink": html.escape(f"mailto:{texts['mailAddress']}?subject={MailSubject}"),
             "libcsvVersion": html.escape(version),
         })
+    page = inline_style(page, os.path.join(site, "style.css"), font)
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
 
