@@ -664,7 +664,7 @@ describe('the file panel', () => {
 });
 
 describe('offline', () => {
-    test('after the first visit the page works without a network, and a new version replaces the old', async () => {
+    test('installable; after the first visit the page works without a network, and a new version replaces the old', async () => {
         const copy = mkdtempSync(path.join(tmpdir(), 'halvent-web-site-'));
         cpSync(site, copy, { recursive: true });
         const own = await serve(copy);
@@ -673,6 +673,10 @@ describe('offline', () => {
             const page = await openPage(browser.context, own.url);
             await page.evaluate(() => navigator.serviceWorker.ready);
             await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+            // What the browser itself checks before it offers to install the page as an app.
+            const cdp = await browser.context.newCDPSession(page);
+            assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+            await cdp.detach();
 
             // The network is cut: the server is gone and the browser is offline.
             await new Promise((resolve) => own.server.close(resolve));
