@@ -91,6 +91,15 @@ async function cellTexts(dialog) {
     return dialog.locator('td').allTextContents();
 }
 
+// The error box holds the core's message; 确定 closes it.
+async function dismissError(page, message, what) {
+    const box = page.getByRole('alertdialog', { name: 'Halvent' });
+    await box.waitFor();
+    assert.equal(await box.locator('#ErrorText').textContent(), message, what);
+    await box.getByRole('button', { name: '确定' }).click();
+    await box.waitFor({ state: 'hidden' });
+}
+
 // Runs every case through the page and checks what it shows against the native core.
 async function checkCases(page, kind, cases, separator) {
     const concentration = kind === 'assess';
@@ -104,11 +113,7 @@ async function checkCases(page, kind, cases, separator) {
         await fillEdits(page, names, texts);
         await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
         if (answer.error !== undefined) {
-            const box = page.getByRole('alertdialog', { name: 'Halvent' });
-            await box.waitFor();
-            assert.equal(await box.locator('#ErrorText').textContent(), answer.error, texts.join('|'));
-            await box.getByRole('button', { name: '确定' }).click();
-            await box.waitFor({ state: 'hidden' });
+            await dismissError(page, answer.error, texts.join('|'));
             continue;
         }
         const dialog = page.getByRole('dialog', { name: '计算结果' });
@@ -173,11 +178,7 @@ async function checkAqiCases(page, cases, separator) {
         await fillAqi(page, texts);
         await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
         if (answer.error !== undefined) {
-            const box = page.getByRole('alertdialog', { name: 'Halvent' });
-            await box.waitFor();
-            assert.equal(await box.locator('#ErrorText').textContent(), answer.error, texts.join('|'));
-            await box.getByRole('button', { name: '确定' }).click();
-            await box.waitFor({ state: 'hidden' });
+            await dismissError(page, answer.error, texts.join('|'));
             continue;
         }
         const dialog = page.getByRole('dialog', { name: '计算结果' });
