@@ -35,7 +35,7 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
     AqiTexts given{};
     for (const std::string& value : values) {
         const auto [key, text] = SplitPair(value);
-        const auto found = FindAqiInput(settings.report, key);
+        const auto found = FindAqiInput(edition, settings.report, key);
         if (!found) {
             throw UsageError(value + ": the key is no value of the " +
                              std::string(AqiReportName(settings.report)) + " report (" +
@@ -154,7 +154,7 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
         throw ConvertError("aqi: " + e.message());
     }
     try {
-        primary = ParseAqiPrimary(settings.report, primaryText);
+        primary = ParseAqiPrimary(edition, settings.report, primaryText);
     } catch (const ConvertError& e) {
         throw ConvertError("primary: " + e.message());
     }

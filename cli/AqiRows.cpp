@@ -25,11 +25,11 @@ bool InMicrograms(AqiInput input) {
 }
 
 // The report's values, in its order, with SO2 24-hour after SO2 1-hour in the hourly report.
-std::vector<AqiInput> ReportValues(AqiReport report) {
+std::vector<AqiInput> ReportValues(AqiEdition edition, AqiReport report) {
     std::vector<AqiInput> inputs;
-    for (AqiInput input : AqiReportInputs(report)) {
+    for (AqiInput input : AqiReportInputs(edition, report)) {
         inputs.push_back(input);
-        if (report == AqiReport::Hourly && input == AqiInput::SO2_1h) {
+        if (input == AqiInput::SO2_1h && AqiReportTakes(edition, report, AqiInput::SO2_24h)) {
             inputs.push_back(AqiInput::SO2_24h);
         }
     }
@@ -55,11 +55,11 @@ public:
     std::vector<std::string> Start(const HeaderColumns& header) override {
         header_ = &header;
         columns_.fill(NoColumn);
-        for (AqiInput input : ReportValues(settings_.report)) {
+        for (AqiInput input : ReportValues(edition_, settings_.report)) {
             columns_[AqiSlot(input)] = Find(header, input);
         }
         std::vector<std::string> names;
-        for (AqiInput input : ReportValues(settings_.report)) {
+        for (AqiInput input : ReportValues(edition_, settings_.report)) {
             if (columns_[AqiSlot(input)] != NoColumn) {
                 cells_[AqiSlot(input)] = names.size();
                 // Only µg/m³ values typed as such are counted for the unit warning.
@@ -188,7 +188,7 @@ private:
         const std::string key(AqiInputKey(input));
         std::size_t found = NoColumn;
         for (const auto& [k, name] : options_.columns) {
-            if (FindAqiInput(settings_.report, k) != input) {
+            if (FindAqiInput(edition_, settings_.report, k) != input) {
                 continue;
             }
             const std::size_t chosen = header.Chosen(k, what);
@@ -202,7 +202,7 @@ private:
             return found;
         }
         return header.FindOne(what, key, [&](std::string_view name) {
-            return FindAqiInput(settings_.report, name) == input;
+            return FindAqiInput(edition_, settings_.report, name) == input;
         });
     }
 
@@ -252,7 +252,7 @@ public:
                            "primary, primary_pollutant, primary pollutant, 首要污染物", "primary");
         }
         std::vector<std::string> names;
-        for (AqiInput input : AqiReportInputs(settings_.report)) {
+        for (AqiInput input : AqiReportInputs(edition_, settings_.report)) {
             const std::string key(AqiInputKey(input));
             names.push_back(key + "_low");
             names.push_back(key + "_high");
@@ -272,7 +272,7 @@ public:
         }
         std::vector<AqiBounds> bounds;
         try {
-            primary = ParseAqiPrimary(settings_.report, record[primaryColumn_]);
+            primary = ParseAqiPrimary(edition_, settings_.report, record[primaryColumn_]);
             bounds = AqiBoundsOf(edition_, settings_.report, aqi, primary);
         } catch (const ConvertError& e) {
             return result.Fail((*header_)[primaryColumn_], ErrorText(e));
@@ -353,9 +353,12 @@ std::unique_ptr<RowJob> MakeAqiJob(const AqiSettings& settings, const BatchOptio
 
 void CheckAqiColumnKeys(const AqiSettings& settings, const ColumnChoices& columns) {
     for (const auto& [key, name] : columns) {
-        const bool known = settings.reverse ? EqualIgnoringAsciiCase(TrimBlanks(key), "aqi") ||
-                                                  EqualIgnoringAsciiCase(TrimBlanks(key), "primary")
-                                            : FindAqiInput(settings.report, key).has_value();
+        const bool known =
+            settings.reverse
+                ? EqualIgnoringAsciiCase(TrimBlanks(key), "aqi") ||
+                      EqualIgnoringAsciiCase(TrimBlanks(key), "primary")
+                : FindAqiInput(settings.edition.value_or(NewestAqiEdition()), settings.report, key)
+                      .has_value();
         if (!known) {
             throw UsageError("--column " + key + "=" + name + ": the key is " +
                              (settings.reverse ? std::string("none of aqi, primary")

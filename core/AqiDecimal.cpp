@@ -131,6 +131,39 @@ std::int64_t CeilScaledExcess(const ExactDecimal& value, std::int64_t base, std:
     return exact ? (scaled + denominator - 1) / denominator : scaled / denominator + 1;
 }
 
+ExactDecimal RoundHalfEven(const ExactDecimal& value, std::int32_t decimals) {
+    const std::int64_t kept = static_cast<std::int64_t>(value.digits.size()) + value.exponent +
+                              decimals; // digits before the cut
+    if (value.exponent >= -decimals || value.IsZero()) {
+        return value;
+    }
+    ExactDecimal rounded;
+    rounded.exponent = -decimals;
+    if (kept < 0) {
+        return ExactDecimal{}; // below half a unit: the first dropped digit is a zero
+    }
+    const auto cut = static_cast<std::size_t>(kept);
+    rounded.digits.assign(value.digits, 0, cut);
+    // Normalised digits end in a non-zero digit, so the dropped part is exactly one half only
+    // when it is the single digit 5.
+    const char first = cut < value.digits.size() ? value.digits[cut] : '0';
+    const bool half = first == '5' && cut + 1 == value.digits.size();
+    const bool odd = !rounded.digits.empty() && (rounded.digits.back() - '0') % 2 == 1;
+    if (first > '5' || (first == '5' && !half) || (half && odd)) {
+        std::size_t k = rounded.digits.size();
+        while (k > 0 && rounded.digits[k - 1] == '9') {
+            rounded.digits[--k] = '0';
+        }
+        if (k == 0) {
+            rounded.digits.insert(rounded.digits.begin(), '1');
+        } else {
+            ++rounded.digits[k - 1];
+        }
+    }
+    Normalise(rounded);
+    return rounded;
+}
+
 ExactDecimal DecimalOfFraction(std::int64_t numerator, std::int64_t denominator) {
     constexpr std::int64_t Scale = 1'000'000;
     const std::int64_t divisor = std::gcd(numerator, denominator);

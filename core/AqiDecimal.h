@@ -32,6 +32,11 @@ int CompareExact(const ExactDecimal& value, std::int64_t bound);
 std::int64_t CeilScaledExcess(const ExactDecimal& value, std::int64_t base, std::int64_t numerator,
                               std::int64_t denominator);
 
+// A non-negative value rounded to `decimals` places after the point, half to even (GB/T 8170,
+// 四舍六入五成双) on the exact digits: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, and to one place 1.25 -> 1.2,
+// 1.35 -> 1.4. 0 <= decimals <= 18.
+ExactDecimal RoundHalfEven(const ExactDecimal& value, std::int32_t decimals);
+
 // The exact decimal of numerator / denominator, for a positive denominator that divides 10^6
 // and a numerator of magnitude below 10^12.
 ExactDecimal DecimalOfFraction(std::int64_t numerator, std::int64_t denominator);

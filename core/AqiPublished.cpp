@@ -16,17 +16,13 @@ constexpr std::array<std::string_view, 4> PrimaryNames{"primary", "primary_pollu
 constexpr std::int32_t UnnamedUpTo = 50;
 constexpr std::int32_t ScaleTop = 500;
 
-// The upper bound of a value whose IAQI is at most `iaqi`.
-std::optional<ExactDecimal> HighestAt(AqiEdition edition, AqiInput input, std::int32_t iaqi) {
-    const auto row = AqiBreakpoints(edition, input);
-    if (iaqi >= row.back().iaqi && AqiAboveTopOf(edition, input) != AqiAboveTop::BeyondScale) {
-        return std::nullopt; // above the row another value assesses it
+// The upper bound of a value whose IAQI is at most `iaqi`, into `b`.
+void HighestAt(AqiBounds& b, AqiEdition edition, std::int32_t iaqi) {
+    const auto range = AqiConcentrationsUpTo(edition, b.input, iaqi);
+    if (range && !range->aboveTopToo) {
+        b.high = range->high;
+        b.highIncluded = range->highIncluded;
     }
-    const auto range = AqiConcentrationRange(edition, input, std::min(iaqi, row.back().iaqi));
-    if (!range || range->aboveTopToo) {
-        return std::nullopt;
-    }
-    return range->high;
 }
 
 } // namespace
@@ -48,14 +44,15 @@ std::int32_t ReadPublishedAqi(std::string_view text) {
 }
 
 std::vector<AqiBounds> AqiBoundsOf(AqiEdition edition, AqiReport report, std::int32_t aqi,
-                                   const std::vector<AqiInput>& primary) {
+                                   const std::vector<AqiInput>& primary,
+                                   AqiParticulates particulates) {
     if (aqi > UnnamedUpTo && primary.empty()) {
         throw ConvertError("an AQI above 50 names its primary pollutant");
     }
     if (aqi <= UnnamedUpTo && !primary.empty()) {
         throw ConvertError("an AQI of 50 or less has no primary pollutant");
     }
-    const auto inputs = AqiReportInputs(report);
+    const auto inputs = AqiReportInputs(edition, report, particulates);
     std::vector<AqiBounds> bounds;
     for (AqiInput input : inputs) {
         const AqiPollutant p = AqiPollutantOf(input);
@@ -65,17 +62,20 @@ std::vector<AqiBounds> AqiBoundsOf(AqiEdition edition, AqiReport report, std::in
         const bool shared = std::count_if(inputs.begin(), inputs.end(), [&](AqiInput other) {
                                 return AqiPollutantOf(other) == p;
                             }) > 1;
+        const AqiAboveTop above = AqiAboveTopOf(edition, input);
         if (!named) {
-            b.high = HighestAt(edition, input, aqi > UnnamedUpTo ? aqi - 1 : aqi);
+            HighestAt(b, edition, aqi > UnnamedUpTo ? aqi - 1 : aqi);
         } else if (shared) {
-            b.high = HighestAt(edition, input, aqi);
+            HighestAt(b, edition, aqi);
         } else if (const auto range = AqiConcentrationRange(edition, input, aqi)) {
             b.low = range->low;
             b.lowIncluded = range->lowIncluded;
             if (!range->aboveTopToo) {
                 b.high = range->high;
+                b.highIncluded = range->highIncluded;
             }
-        } else if (AqiAboveTopOf(edition, input) != AqiAboveTop::BeyondScale) {
+        } else if ((above == AqiAboveTop::Use24Hour || above == AqiAboveTop::Use1Hour) &&
+                   aqi > AqiBreakpoints(edition, input).back().iaqi) {
             // Only a value above the row, assessed by another one, stands behind this AQI.
             b.low = DecimalOfFraction(AqiBreakpoints(edition, input).back().concentration, 1);
         } else {

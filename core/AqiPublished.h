@@ -23,12 +23,15 @@ std::int32_t ReadPublishedAqi(std::string_view text);
 
 // What a published AQI and its primary pollutants say of one value: it lies above `low` (or at
 // it, lowIncluded) and at most at `high`. An empty bound is none: a value without a low bound
-// may be anything from 0; without a high one anything above `low`.
+// may be anything from 0; without a high one anything above `low`. Both ends as AqiRange has them:
+// in 2026 the measured values that round into the range, each end open or closed as half to
+// even makes it.
 struct AqiBounds {
     AqiInput input;
     std::optional<ExactDecimal> low;
     bool lowIncluded = false;
     std::optional<ExactDecimal> high;
+    bool highIncluded = true;
 };
 
 // Each value of the report, in its order (hourly without SO2 24-hour), for the primary
@@ -39,8 +42,10 @@ struct AqiBounds {
 // its IAQI lies below the AQI (at 50 or less at most at it), so only the upper bound. SO2 1-hour
 // and O3 8-hour values above 800 µg/m³ are assessed by the other value and are left aside: their
 // bounds are those of the row. Throws ConvertError for an AQI above 50 without a primary
-// pollutant and one of 50 or less with one.
+// pollutant, one of 50 or less with one, and a primary pollutant that never gives the AQI (in
+// 2026 also one that no rounded concentration gives: PM2.5 24-hour at 51).
 std::vector<AqiBounds> AqiBoundsOf(AqiEdition edition, AqiReport report, std::int32_t aqi,
-                                   const std::vector<AqiInput>& primary);
+                                   const std::vector<AqiInput>& primary,
+                                   AqiParticulates particulates = AqiParticulates::AsPrinted);
 
 } // namespace halvent

@@ -1,5 +1,6 @@
 #include "AqiTexts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace halvent {
@@ -28,18 +29,46 @@ std::string_view AqiAboveTopNote(AqiEdition edition, AqiInput input) {
     case AqiAboveTop::Use1Hour:
         return "臭氧8小时平均浓度高于800 µg/m³的，不再计算其8小时分指数，"
                "按1小时平均浓度计算的分指数报告";
+    case AqiAboveTop::TopIaqi:
+        return input == AqiInput::SO2_1h ? "二氧化硫1小时平均浓度值高于800 µg/m³的，IAQI按照200计"
+                                         : "臭氧8小时平均浓度值高于800 µg/m³的，IAQI按照300计";
     case AqiAboveTop::BeyondScale:
         break;
     }
     return {};
 }
 
-AqiResultTexts AqiResultTextsOf(const AqiResult& result) {
+std::string AqiNotTakenNote(AqiEdition edition, AqiReport report, AqiInput input) {
+    if (AqiReportTakes(edition, report, input)) {
+        return {};
+    }
+    std::string note = std::string(AqiEditionName(edition)) + "的" +
+                       std::string(AqiReportChineseName(report)) + "不含" +
+                       AqiInputChineseName(input);
+    // The value of the same pollutant that the report takes instead.
+    for (AqiInput other : AqiReportInputs(edition, report)) {
+        if (AqiPollutantOf(other) == AqiPollutantOf(input)) {
+            note += "，按" + std::string(AqiPeriodText(report, other)) + "计算";
+            break;
+        }
+    }
+    return note;
+}
+
+std::string_view AqiSensitiveTitle() {
+    return "建议采取措施的敏感人群";
+}
+
+AqiResultTexts AqiResultTextsOf(const AqiResult& result, std::string_view separator) {
     AqiResultTexts texts;
     for (const AqiSubIndex& sub : result.subIndices) {
         AqiSubIndexTexts row;
         row.name = AqiInputLabel(result.report, sub.input);
-        row.concentration = sub.text + " " + std::string(AqiUnit(AqiPollutantOf(sub.input)));
+        const std::string unit(AqiUnit(AqiPollutantOf(sub.input)));
+        row.concentration = sub.text + " " + unit;
+        if (sub.rounded) {
+            row.rounded = ExactDecimalText(*sub.rounded, separator) + " " + unit;
+        }
         if (sub.iaqi) {
             row.iaqi = std::to_string(*sub.iaqi);
             if (sub.beyondScale) {
@@ -51,6 +80,39 @@ AqiResultTexts AqiResultTextsOf(const AqiResult& result) {
         }
         texts.rows.push_back(std::move(row));
     }
+    texts.edition = std::string(AqiEditionName(result.edition)) + " " +
+                    std::string(AqiReportChineseName(result.report));
+    for (const AqiSensitiveGroup& group : AqiSensitiveGroups(result.edition)) {
+        std::string names;
+        for (AqiPollutant p : group.pollutants) {
+            if (std::find(result.aboveHundred.begin(), result.aboveHundred.end(), p) !=
+                result.aboveHundred.end()) {
+                names += (names.empty() ? "" : "、") + std::string(AqiPollutantChineseName(p)) +
+                         "（" + std::string(AqiPollutantName(p)) + "）";
+            }
+        }
+        if (!names.empty()) {
+            texts.sensitive.push_back(names + "：" + std::string(group.groups));
+        }
+    }
+    if (result.withheld) {
+        constexpr std::string_view NotPublished = "NA";
+        texts.aqi = "空气质量指数为" + std::string(NotPublished);
+        texts.level = "空气质量指数级别为" + std::string(NotPublished);
+        texts.category = "空气质量指数类别为" + std::string(NotPublished);
+        texts.primary = "首要污染物为" + std::string(NotPublished);
+        std::string missing;
+        for (AqiInput input : result.missing) {
+            missing += (missing.empty() ? "" : "、") + AqiInputLabel(result.report, input);
+        }
+        texts.withheld = "缺测" + missing + "，其他污染物计算的空气质量指数为" +
+                         std::to_string(result.aqi) + "，不大于" +
+                         std::to_string(AqiWithheldUpTo(result.edition).value_or(0)) +
+                         "，仅发布单项污染物浓度及分指数（" +
+                         std::string(AqiEditionName(result.edition)) + " 5.3.1）";
+        texts.hasColour = false;
+        return texts;
+    }
     const AqiLevel& level = *result.level;
     texts.aqi = "空气质量指数为" + std::to_string(result.aqi);
     texts.level = "空气质量指数级别为" + std::string(level.level);
@@ -61,8 +123,6 @@ AqiResultTexts AqiResultTextsOf(const AqiResult& result) {
     if (!result.exceeding.empty()) {
         texts.exceeding = "超标污染物为" + result.exceedingText;
     }
-    texts.edition = std::string(AqiEditionName(result.edition)) + " " +
-                    std::string(AqiReportChineseName(result.report));
     texts.colour = level.colour;
     texts.health = level.health;
     texts.measures = level.measures;
@@ -79,7 +139,7 @@ AqiTableTexts AqiTableTextsOf(AqiEdition edition) {
         head.push_back(std::to_string(iaqi));
     }
     table.cells.push_back(std::move(head));
-    for (AqiInput input : AqiInputs) {
+    for (AqiInput input : AqiTableInputs(edition)) {
         const AqiPollutant pollutant = AqiPollutantOf(input);
         const std::int32_t hours = AqiPeriodHours(input);
         std::vector<std::string> row{std::string(AqiPollutantName(pollutant)) + ' ' +
@@ -97,6 +157,10 @@ AqiTableTexts AqiTableTextsOf(AqiEdition edition) {
         }
         row.resize(Heads.size() + 1);
         table.cells.push_back(std::move(row));
+    }
+    for (std::string_view note : AqiTableNotes(edition)) {
+        table.notes.push_back("(" + std::to_string(table.notes.size() + 1) + ") " +
+                              std::string(note));
     }
     return table;
 }

@@ -20,29 +20,46 @@ std::string AqiInputLabel(AqiReport report, AqiInput input);
 // the scale: the SO2 1-hour and O3 8-hour rules.
 std::string_view AqiAboveTopNote(AqiEdition edition, AqiInput input);
 
-// One line of a result: the value's label, the concentration as typed with its unit, and its
+// Why a box or column of the daily report is not used by an edition: for 2026's O3 1-hour,
+// "HJ 633-2026的日报不含臭氧1小时平均，按日最大8小时平均计算"; "" for a value it takes.
+std::string AqiNotTakenNote(AqiEdition edition, AqiReport report, AqiInput input);
+
+// One line of a result: the value's label, the concentration as typed with its unit, the
+// concentration the edition rounded it to ("135 µg/m³", "" where it does not round), and its
 // IAQI ("82", "500（超出分指数范围）", "—（按24小时平均浓度计算）").
 struct AqiSubIndexTexts {
     std::string name;
     std::string concentration;
+    std::string rounded;
     std::string iaqi;
 };
 
-// A result as the windows show it, one member per field.
+// A result as the windows show it, one member per field. When the AQI is withheld (2026, 5.3.1)
+// the AQI, level and category read "NA", primary reads "首要污染物为NA", `withheld` says why and
+// there is no colour, health effect or measure.
 struct AqiResultTexts {
     std::vector<AqiSubIndexTexts> rows;
     std::string aqi;       // "空气质量指数为82"
     std::string level;     // "空气质量指数级别为二级"
     std::string category;  // "空气质量指数类别为良"
     std::string primary;   // "首要污染物为PM2.5", "" at 50 or less
-    std::string exceeding; // "超标污染物为PM10、PM2.5", "" when none
+    std::string exceeding; // "超标污染物为PM10、PM2.5", "" when none or not named (2026)
     std::string edition;   // "HJ 633-2012 日报"
     Rgb colour;
     std::string health;
     std::string measures;
+    // 2026, table 2: for the pollutants above IAQI 100, "细颗粒物（PM2.5）：患有…的人…", one
+    // line per line of the table; empty when none.
+    std::vector<std::string> sensitive;
+    std::string withheld; // "" when the AQI is published
+    bool hasColour = true;
 };
 
-AqiResultTexts AqiResultTextsOf(const AqiResult& result);
+// The heading of the sensitive groups: "建议采取措施的敏感人群".
+std::string_view AqiSensitiveTitle();
+
+// `separator` writes the rounded concentrations, as the front end writes numbers.
+AqiResultTexts AqiResultTextsOf(const AqiResult& result, std::string_view separator = ".");
 
 // The help menu's table of an edition, as the table dialog shows it: the title, a header row of
 // IAQIs, a row per value with its breakpoints (a row that stops short ends in its note's mark,

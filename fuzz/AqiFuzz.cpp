@@ -92,7 +92,7 @@ void CheckReport(std::string_view data) {
     for (std::size_t k = 0; k < AqiInputCount && !data.empty(); ++k) {
         const std::size_t bar = data.find('|');
         const std::string_view field = data.substr(0, bar);
-        if (!field.empty() && AqiReportTakes(report, AqiInputs[k])) {
+        if (!field.empty() && AqiReportTakes(AqiEdition::HJ633_2012, report, AqiInputs[k])) {
             texts[k] = field;
         }
         data = bar == std::string_view::npos ? std::string_view{} : data.substr(bar + 1);
@@ -118,9 +118,11 @@ void CheckReport(std::string_view data) {
 void CheckPrimary(std::string_view text) {
     for (AqiReport report : {AqiReport::Daily, AqiReport::Hourly}) {
         try {
-            const std::vector<AqiInput> inputs = ParseAqiPrimary(report, text);
+            const std::vector<AqiInput> inputs =
+                ParseAqiPrimary(AqiEdition::HJ633_2012, report, text);
             for (std::size_t k = 0; k < inputs.size(); ++k) {
-                Expect(AqiReportTakes(report, inputs[k]), "a primary value the report lacks", text);
+                Expect(AqiReportTakes(AqiEdition::HJ633_2012, report, inputs[k]),
+                       "a primary value the report lacks", text);
                 Expect(k == 0 || inputs[k - 1] < inputs[k], "primary values out of order", text);
             }
         } catch (const ConvertError& e) {

@@ -232,7 +232,7 @@ AqiPageControls BuildAqiPage(QTabWidget* pages) {
     controls.panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     controls.panel->setGeometry(16, 8, 337, 249);
 
-    const auto inputs = halvent::AqiReportInputs(PageReport);
+    const auto inputs = halvent::AqiReportInputsOfAnyEdition(PageReport);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const int top = 12 + 28 * int(i);
         const halvent::AqiPollutant pollutant = halvent::AqiPollutantOf(inputs[i]);
@@ -297,12 +297,13 @@ AqiPageControls BuildAqiPage(QTabWidget* pages) {
 // names in its error gets the focus, so the user lands where the fault is.
 halvent::AqiResult AssessAqiPage(const std::array<QLineEdit*, 7>& edits,
                                  halvent::AqiEdition edition) {
-    const auto inputs = halvent::AqiReportInputs(PageReport);
+    const auto inputs = halvent::AqiReportInputsOfAnyEdition(PageReport);
     std::array<std::string, 7> typed;
     halvent::AqiTexts texts;
     for (std::size_t i = 0; i < edits.size(); ++i) {
         typed[i] = edits[i]->text().toStdString();
-        if (!edits[i]->text().trimmed().isEmpty()) {
+        if (!edits[i]->text().trimmed().isEmpty() &&
+            halvent::AqiReportTakes(edition, PageReport, inputs[i])) {
             texts[static_cast<std::size_t>(inputs[i])] = typed[i];
         }
     }

@@ -168,7 +168,7 @@ std::string UnitBase(halvent::AqiPollutant pollutant) {
 val AqiPage() {
     val page = val::object();
     val rows = val::array();
-    for (halvent::AqiInput input : halvent::AqiReportInputs(PageReport)) {
+    for (halvent::AqiInput input : halvent::AqiReportInputsOfAnyEdition(PageReport)) {
         const halvent::AqiPollutant pollutant = halvent::AqiPollutantOf(input);
         const auto [name, subscript] = PageName(pollutant);
         val row = val::object();
@@ -227,7 +227,7 @@ bool Blank(std::string_view text) {
 // the box at fault (`focus`, its index) when the core names one of the page's values.
 val AqiAssess(val boxes, int edition, const std::string& separator) {
     const auto typed = emscripten::vecFromJSArray<std::string>(boxes);
-    const auto inputs = halvent::AqiReportInputs(PageReport);
+    const auto inputs = halvent::AqiReportInputsOfAnyEdition(PageReport);
     val result = val::object();
     if (typed.size() != inputs.size() || edition < 0 ||
         edition >= int(halvent::AqiEditions.size())) {
@@ -236,7 +236,8 @@ val AqiAssess(val boxes, int edition, const std::string& separator) {
     }
     halvent::AqiTexts texts{};
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        if (!Blank(typed[i])) {
+        if (!Blank(typed[i]) && halvent::AqiReportTakes(halvent::AqiEditions[std::size_t(edition)],
+                                                        PageReport, inputs[i])) {
             texts[static_cast<std::size_t>(inputs[i])] = typed[i];
         }
     }

@@ -320,12 +320,20 @@ void AnswerDialogs() {
 
 // The AQI: each value's IAQI from random texts with up to three decimals (and the texts that
 // need every digit), whole reports with their texts, and each IAQI's range read back.
-void AnswerAqi() {
+void AnswerAqi(AqiEdition edition) {
     Random random;
-    const AqiEdition edition = NewestAqiEdition();
+    Line("edition " + std::string(AqiEditionName(edition)));
     for (AqiInput input : AqiInputs) {
         const std::int64_t top = AqiBreakpoints(edition, input).back().concentration;
-        std::vector<std::string> texts{"35.000000000000000000001", "1e-7", "-0", "-0.001"};
+        std::vector<std::string> texts{"35.000000000000000000001",
+                                       "1e-7",
+                                       "-0",
+                                       "-0.001",
+                                       "0.5",
+                                       "1.5",
+                                       "2.5",
+                                       "1.25",
+                                       "1.35"};
         for (int k = 0; k < 400; ++k) {
             texts.push_back(
                 FloatToStr(Extended(random.Between(0, top * 1100)) / Extended(1000), "."));
@@ -336,7 +344,8 @@ void AnswerAqi() {
             try {
                 const AqiIaqi iaqi = IaqiOfText(edition, input, text, ".");
                 Put(line, " ", iaqi.iaqi ? std::to_string(*iaqi.iaqi) : "none",
-                    iaqi.beyondScale ? " beyond" : "");
+                    iaqi.beyondScale ? " beyond" : "",
+                    iaqi.rounded ? " rounded " + ExactDecimalText(*iaqi.rounded, ".") : "");
             } catch (const ConvertError& e) {
                 Put(line, " error ", Quoted(e.message()));
             }
@@ -347,7 +356,7 @@ void AnswerAqi() {
             Put(line, "iaqi range ", AqiInputKey(input), " ", std::to_string(iaqi), ":");
             if (const auto range = AqiConcentrationRange(edition, input, iaqi)) {
                 Put(line, range->lowIncluded ? " [" : " (", ExactDecimalText(range->low, "."), " ",
-                    ExactDecimalText(range->high, ","), "]",
+                    ExactDecimalText(range->high, ","), range->highIncluded ? "]" : ")",
                     range->aboveTopToo ? " and above" : "");
             }
             Line(line);
@@ -361,7 +370,7 @@ void AnswerAqi() {
             AqiTexts given;
             std::string line;
             Put(line, "aqi ", AqiReportName(report));
-            for (AqiInput input : AqiReportInputs(report)) {
+            for (AqiInput input : AqiReportInputs(edition, report)) {
                 if (random.Between(0, 5) == 0) {
                     continue; // not measured
                 }
@@ -375,10 +384,13 @@ void AnswerAqi() {
             try {
                 const AqiResultTexts t = AqiResultTextsOf(AssessAqi(edition, report, given, "."));
                 for (const AqiSubIndexTexts& row : t.rows) {
-                    Put(line, " ", row.iaqi);
+                    Put(line, " ", row.rounded, " ", row.iaqi);
                 }
                 Put(line, " | ", t.aqi, " | ", t.level, " | ", t.category, " | ", t.primary, " | ",
-                    t.exceeding);
+                    t.exceeding, " | ", t.withheld);
+                for (const std::string& group : t.sensitive) {
+                    Put(line, " | ", group);
+                }
             } catch (const ConvertError& e) {
                 Put(line, " error ", Quoted(e.message()));
             }
@@ -442,7 +454,9 @@ int main() {
     AnswerTexts();
     AnswerIndices();
     AnswerDialogs();
-    AnswerAqi();
+    for (AqiEdition edition : AqiEditions) {
+        AnswerAqi(edition);
+    }
     AnswerArithmetic();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -25,7 +25,7 @@ AqiResult CoreResult(AqiReport report, const std::vector<std::string>& values) {
     AqiTexts texts{};
     for (const std::string& value : values) {
         const std::size_t equals = value.find('=');
-        texts[static_cast<std::size_t>(*FindAqiInput(report, value.substr(0, equals)))] =
+        texts[static_cast<std::size_t>(*FindAqiInput(Edition, report, value.substr(0, equals)))] =
             std::string_view(value).substr(equals + 1);
     }
     return AssessAqi(Edition, report, texts, ".");
@@ -323,10 +323,10 @@ TEST(Aqi, ReverseReadsBackToItsIaqi) {
         ASSERT_EQ(o.status, 0) << o.err;
         const Rows rows = ReadRecords(o.out, ',');
         ASSERT_GT(rows.size(), 1u);
-        const auto inputs = AqiReportInputs(report);
+        const auto inputs = AqiReportInputs(Edition, report);
         for (std::size_t r = 1; r < rows.size(); ++r) {
             const int aqi = std::stoi(rows[r][0]);
-            const std::vector<AqiInput> primary = ParseAqiPrimary(report, rows[r][1]);
+            const std::vector<AqiInput> primary = ParseAqiPrimary(Edition, report, rows[r][1]);
             for (std::size_t k = 0; k < inputs.size(); ++k) {
                 const AqiInput input = inputs[k];
                 SCOPED_TRACE(rows[r][0] + " " + rows[r][1] + " " + AqiInputName(input));

@@ -405,17 +405,18 @@ TEST(FindAqiInput, NamesOfFilesAndReports) {
         {AqiReport::Daily, "", std::nullopt},      {AqiReport::Daily, "pm2", std::nullopt},
     };
     for (const auto& [report, name, input] : cases) {
-        EXPECT_EQ(FindAqiInput(report, name), input) << name;
+        EXPECT_EQ(FindAqiInput(E2012, report, name), input) << name;
     }
 }
 
 TEST(ParseAqiPrimary, ReadsTheReportsColumn) {
-    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "—"), std::vector<AqiInput>{});
-    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, " "), std::vector<AqiInput>{});
-    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "PM2.5"), std::vector<AqiInput>{PM25_24h});
-    EXPECT_EQ(ParseAqiPrimary(AqiReport::Daily, "细颗粒物、臭氧8小时, pm10"),
+    EXPECT_EQ(ParseAqiPrimary(E2012, AqiReport::Daily, "—"), std::vector<AqiInput>{});
+    EXPECT_EQ(ParseAqiPrimary(E2012, AqiReport::Daily, " "), std::vector<AqiInput>{});
+    EXPECT_EQ(ParseAqiPrimary(E2012, AqiReport::Daily, "PM2.5"), std::vector<AqiInput>{PM25_24h});
+    EXPECT_EQ(ParseAqiPrimary(E2012, AqiReport::Daily, "细颗粒物、臭氧8小时, pm10"),
               (std::vector<AqiInput>{PM10_24h, O3_8h, PM25_24h}));
-    EXPECT_EQ(ParseAqiPrimary(AqiReport::Hourly, "so2/O3"), (std::vector<AqiInput>{SO2_1h, O3_1h}));
+    EXPECT_EQ(ParseAqiPrimary(E2012, AqiReport::Hourly, "so2/O3"),
+              (std::vector<AqiInput>{SO2_1h, O3_1h}));
     const std::vector<std::pair<std::string, std::string>> refused{
         {"PM2.5、TSP", "'TSP' is not a value of the daily report"},
         {"PM2.5、", "'' is not a value of the daily report"},
@@ -424,7 +425,7 @@ TEST(ParseAqiPrimary, ReadsTheReportsColumn) {
     };
     for (const auto& [text, why] : refused) {
         try {
-            ParseAqiPrimary(AqiReport::Daily, text);
+            ParseAqiPrimary(E2012, AqiReport::Daily, text);
             FAIL() << text;
         } catch (const ConvertError& error) {
             EXPECT_EQ(error.message(),

@@ -76,7 +76,7 @@ TEST(AqiAboveTopNote, OnlyTheTwoRules) {
 TEST(AqiTableTexts, RowsBreakpointsAndNotes) {
     const AqiTableTexts table = AqiTableTextsOf(AqiEdition::HJ633_2012);
     EXPECT_EQ(table.title, "空气质量分指数及对应的污染物项目浓度限值（HJ 633-2012）");
-    ASSERT_EQ(table.cells.size(), AqiInputs.size() + 1);
+    ASSERT_EQ(table.cells.size(), AqiTableInputs(AqiEdition::HJ633_2012).size() + 1);
     EXPECT_EQ(table.cells[0], (std::vector<std::string>{"项目/分指数", "0", "50", "100", "150",
                                                         "200", "300", "400", "500"}));
     const auto row = [&](AqiInput input) {

@@ -102,7 +102,7 @@ QStringList AqiResultTexts() {
         }
         for (halvent::AqiReport report : {halvent::AqiReport::Daily, halvent::AqiReport::Hourly}) {
             halvent::AqiTexts given;
-            for (halvent::AqiInput input : halvent::AqiReportInputs(report)) {
+            for (halvent::AqiInput input : halvent::AqiReportInputs(edition, report)) {
                 given[static_cast<std::size_t>(input)] = "900";
             }
             given[static_cast<std::size_t>(halvent::AqiInput::SO2_24h)] = "900";

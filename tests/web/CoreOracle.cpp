@@ -24,18 +24,20 @@ int main() {
         nlohmann::json answer;
         try {
             if (kind == "aqi") {
-                const auto inputs = halvent::AqiReportInputs(halvent::AqiReport::Daily);
+                const auto inputs = halvent::AqiReportInputsOfAnyEdition(halvent::AqiReport::Daily);
                 std::vector<std::string> typed;
                 halvent::AqiTexts texts{};
                 for (std::size_t i = 0; i < inputs.size(); ++i) {
                     typed.push_back(request.at(3 + i).get<std::string>());
                 }
+                const auto edition = halvent::FindAqiEdition(request.at(2).get<std::string>());
                 for (std::size_t i = 0; i < inputs.size(); ++i) {
-                    if (!typed[i].empty()) {
+                    if (!typed[i].empty() &&
+                        halvent::AqiReportTakes(edition.value(), halvent::AqiReport::Daily,
+                                                inputs[i])) {
                         texts[static_cast<std::size_t>(inputs[i])] = typed[i];
                     }
                 }
-                const auto edition = halvent::FindAqiEdition(request.at(2).get<std::string>());
                 const halvent::AqiResultTexts fields = halvent::AqiResultTextsOf(halvent::AssessAqi(
                     edition.value(), halvent::AqiReport::Daily, texts, separator));
                 answer["rows"] = nlohmann::json::array();
