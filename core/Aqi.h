@@ -304,8 +304,9 @@ std::string AqiPollutantListText(const std::vector<AqiPollutant>& pollutants);
 // The measured concentrations that give one IAQI: every value c with low < c < high, low
 // itself when lowIncluded and high when highIncluded. 2012 reads values as given: (low, high],
 // [0, 0] for IAQI 0. 2026 rounds half to even first, so the range is that of the values that
-// round into the rounded concentrations giving the IAQI: PM2.5 24-hour IAQI 179 is
-// [134.5, 135.5], both ends even. At the row's top, every concentration above high gives the IAQI
+// round into the rounded concentrations giving the IAQI: PM2.5 24-hour IAQI 179 is only 135, so
+// (134.5, 135.5), both half-way points rounding away from the odd 135; IAQI 0 is [0, 0.5].
+// At the row's top, every concentration above high gives the IAQI
 // as well (aboveTopToo): IAQI 500 beyond the scale, and in 2026 SO2 1-hour 200 and O3 8-hour 300.
 // nullopt for an IAQI the row never gives: negative, above its top, and in 2026 one that no
 // rounded concentration reaches (PM2.5 IAQI 51: 35 gives 50, 36 gives 52).
