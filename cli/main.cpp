@@ -86,7 +86,8 @@ Examples:
 )";
 
 // CLI11 takes "-1" as a value but "-.5" or "-$64" for an unknown option. Such a number-like
-// argument gets a marker that keeps it a value; the marker comes off after parsing.
+// argument gets a marker that keeps it a value; the marker comes off every value as CLI11
+// takes it, before any check.
 constexpr char ValueMarker = '\x1f';
 
 bool LooksLikeNegativeNumber(std::string_view arg) {
@@ -420,12 +421,19 @@ const Tool& ParseCommandLine(CLI::App& app, int argc, char** argv, RunRequest& r
         sub->formatter(std::make_shared<ToolFormatter>(app, tool));
         subs.push_back(sub);
     }
+    // Every value loses its marker before it is checked or stored, an option's as a positional's.
+    std::vector<CLI::App*> owners = subs;
+    owners.push_back(&app);
+    for (CLI::App* owner : owners) {
+        for (CLI::Option* option : owner->get_options()) {
+            if (option->get_type_size() != 0) {
+                option->transform(Unmarked);
+            }
+        }
+    }
     std::vector<std::string> args = ReversedArguments(argc, argv);
     app.parse(args);
 
-    for (std::string& value : request.values) {
-        value = Unmarked(std::move(value));
-    }
     const auto given = [&](const char* name, std::string& value) -> std::optional<std::string> {
         return app.count(name) > 0 ? std::optional(value) : std::nullopt;
     };
@@ -495,5 +503,15 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return Run(argc, argv);
+    // Whatever ends a run early ends it with a word, never with an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintError("halvent-cli: out of memory");
+    } catch (const std::exception& e) {
+        PrintError(std::string("halvent-cli: ") + e.what());
+    } catch (...) {
+        PrintError("halvent-cli: stopped by an unexpected error");
+    }
+    return ExitUsage;
 }
