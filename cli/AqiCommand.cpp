@@ -218,12 +218,6 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
 }
 } // namespace
 
-bool IsAqiReading(const std::vector<std::string>& values) {
-    return !values.empty() && std::all_of(values.begin(), values.end(), [](const std::string& v) {
-        return v.find('=') != std::string::npos;
-    });
-}
-
 std::string AqiReading(const std::vector<std::string>& values, const AqiSettings& settings,
                        const std::string& separator, Format format) {
     const AqiEdition edition = settings.edition.value_or(NewestAqiEdition());

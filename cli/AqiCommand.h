@@ -10,9 +10,6 @@
 
 namespace halvent::cli {
 
-// Whether the values after aqi are one reading (KEY=VALUE each) rather than one file.
-bool IsAqiReading(const std::vector<std::string>& values);
-
 // One reading, "pm2.5=60 o3_8h=40" (or with --reverse "aqi=82 primary=PM2.5"), as text or
 // JSON. Throws UsageError for an unknown or repeated key and the core's ConvertError for a
 // value that does not convert, before anything is written.

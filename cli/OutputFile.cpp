@@ -101,11 +101,21 @@ OutputFile::OutputFile(const std::string& name)
             ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
             [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
         }
-        ::fchmod(fd_, st.st_mode & 07777);
-    } else {
+    }
+    mode_t mode = st.st_mode & 07777;
+    if (!exists) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
+        mode = 0666 & ~mask;
+    }
+    // A file that cannot get its mode would replace the old one private: nothing is written.
+    if (::fchmod(fd_, mode) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temporary_.c_str());
+        errno = error;
+        Fail("cannot set the mode of the file replacing", path);
     }
 
     std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);

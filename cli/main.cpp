@@ -1,6 +1,5 @@
 // halvent-cli: the index core from the shell, for single readings and for CSV files.
 #include "AqiCommand.h"
-#include "AsciiText.h"
 #include "Batch.h"
 #include "BatchRun.h"
 #include "Conventions.h"
@@ -8,11 +7,11 @@
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "Rows.h"
+#include "RunRequest.h"
 #include "Single.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -87,7 +86,8 @@ Examples:
 )";
 
 // CLI11 takes "-1" as a value but "-.5" or "-$64" for an unknown option. Such a number-like
-// argument gets a marker that keeps it a value; the marker comes off after parsing.
+// argument gets a marker that keeps it a value; the marker comes off every value as CLI11
+// takes it, before any check.
 constexpr char ValueMarker = '\x1f';
 
 bool LooksLikeNegativeNumber(std::string_view arg) {
@@ -160,14 +160,6 @@ private:
     Clock::time_point start_, last_;
 };
 
-struct BatchRun {
-    RunSettings settings;
-    Direction direction = Direction::Assess;
-    JobFactory job; // another subcommand's rows than the direction's
-    std::string input = "-";
-    std::string output = "-";
-};
-
 // The input descriptor, closed at the end unless it is standard input.
 class Input {
 public:
@@ -199,10 +191,10 @@ private:
     int fd_ = STDIN_FILENO;
 };
 
-int RunBatch(BatchRun& run, const std::string& inputHint) {
-    const Input input(run.input, inputHint);
+int RunBatch(ParsedRun& run) {
+    const Input input(run.input, run.inputHint);
     const int fd = input.fd();
-    BatchOptions& options = run.settings.batch;
+    BatchOptions& options = run.run.batch;
     if (run.input != "-") {
         options.inputName = run.input;
     }
@@ -229,11 +221,8 @@ int RunBatch(BatchRun& run, const std::string& inputHint) {
             }
         }
     };
-    const Direction direction = run.direction;
-    const JobFactory job =
-        run.job ? run.job : [direction](const BatchOptions& o) { return MakeJob(direction, o); };
     const int status = RunCsv(
-        run.settings, job, read, sink,
+        run.run, run.job, read, sink,
         [&](std::string_view line) {
             progress.Clear();
             PrintError(std::string(line));
@@ -258,85 +247,143 @@ int WriteStandardOutput(std::string_view text, int status) {
     return status;
 }
 
-// "so2=S" as a value: the second KEY=NAME after one --column.
-bool LooksLikeColumnChoice(std::string_view value) {
-    const std::size_t equals = value.find('=');
-    if (equals == std::string_view::npos) {
-        return false;
-    }
-    const std::string_view key = TrimBlanks(value.substr(0, equals));
-    for (std::string_view k : {"so2", "no2", "tsp", "pm10", "index", "primary"}) {
-        if (EqualIgnoringAsciiCase(key, k)) {
-            return true;
-        }
-    }
-    return false;
+std::string AssessCommand(const ParsedRun& run, Format format) {
+    const auto& v = run.values;
+    return AssessReading({v[0], v[1], v[2]}, run.settings, format);
 }
 
-} // namespace
+std::string ConcentrationsCommand(const ParsedRun& run, Format format) {
+    const auto& v = run.values;
+    return ConcentrationsReading({v[0], v[1], v[2]}, run.settings, format);
+}
 
-int main(int argc, char** argv) {
-    CLI::App app{Description};
-    app.name("halvent-cli");
-    app.set_version_flag("--version", "halvent-cli " HALVENT_VERSION);
-    app.footer(Footer);
-    app.get_formatter()->column_width(32);
-    app.require_subcommand(1);
+std::string AqiCommand(const ParsedRun& run, Format format) {
+    return AqiReading(run.values, run.aqi, run.settings.separator, format);
+}
 
-    std::string format = "text";
-    app.add_option("--format", format, "Output of a single reading: text or json")
+// The subcommands: name, summary, the values after it, the options it alone takes (the others
+// are every subcommand's) and what one reading on the command line gives.
+struct Tool {
+    const char* name;
+    Subcommand subcommand;
+    const char* summary;
+    const char* valueName;
+    const char* valueHelp;
+    std::vector<std::string> options;
+    std::string (*reading)(const ParsedRun& run, Format format);
+};
+
+const Tool Tools[] = {
+    {"assess",
+     Subcommand::Assess,
+     "Sub-indices, overall index, primary pollutant and grade from concentrations",
+     "CONCENTRATION",
+     "SO2 NO2 TSP (or PM10), one reading; or one FILE to read",
+     {"--particulate"},
+     AssessCommand},
+    {"concentrations",
+     Subcommand::Concentrations,
+     "Concentration at which each pollutant reaches its index",
+     "INDEX",
+     "SO2 NO2 TSP (or PM10) indices, one reading; or one FILE",
+     {"--particulate", "--interval"},
+     ConcentrationsCommand},
+    {"aqi",
+     Subcommand::Aqi,
+     "China's air quality index (HJ 633): IAQI, AQI, primary pollutant and level",
+     "VALUE",
+     "KEY=VALUE pairs (pm2.5=60 o3_8h=40; aqi=82 primary=PM2.5 with --reverse), one reading; or "
+     "one FILE",
+     {"--standard", "--report", "--reverse"},
+     AqiCommand},
+};
+
+bool IsOwnOption(const Tool& tool, const std::string& name) {
+    return std::find(tool.options.begin(), tool.options.end(), name) != tool.options.end();
+}
+
+// A subcommand's --help lists the options it takes: those of every subcommand and its own. They
+// are defined once, on the program, so the program's --help stays the whole overview.
+class ToolFormatter : public CLI::Formatter {
+public:
+    ToolFormatter(const CLI::App& app, const Tool& tool) {
+        column_width(32);
+        for (const CLI::Option* option : app.get_options()) {
+            const std::string name = option->get_name();
+            if (name == "--help" || name == "--version") {
+                continue;
+            }
+            const bool another =
+                std::any_of(std::begin(Tools), std::end(Tools),
+                            [&](const Tool& t) { return &t != &tool && IsOwnOption(t, name); });
+            if (IsOwnOption(tool, name) || !another) {
+                options_.push_back(option);
+            }
+        }
+    }
+    std::string make_group(std::string group, bool positional,
+                           std::vector<const CLI::Option*> opts) const override {
+        if (!positional) {
+            opts.insert(opts.end(), options_.begin(), options_.end());
+        }
+        return CLI::Formatter::make_group(std::move(group), positional, std::move(opts));
+    }
+
+private:
+    std::vector<const CLI::Option*> options_;
+};
+
+// The options as typed, bound to CLI11; RunRequest says which were given.
+struct Typed {
+    std::string unit = "mg";
+    std::string report = "daily";
+    std::string input = "-";
+    std::string output = "-";
+    std::string na;
+};
+
+void AddOptions(CLI::App& app, RunRequest& request, Typed& typed) {
+    app.add_option("--format", request.format, "Output of a single reading: text or json")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"text", "json"}));
-    bool decimalComma = false;
-    app.add_flag("--decimal-comma", decimalComma,
+    app.add_flag("--decimal-comma", request.decimalComma,
                  "Read and write numbers with \",\" (files then use \";\" or tab between "
                  "fields)");
-    std::string delimiter;
-    app.add_option("--delimiter", delimiter,
+    app.add_option("--delimiter", request.delimiter,
                    "Field separator of the files: one character or \"tab\" (default: the header "
                    "line's \",\", \";\" or tab)")
         ->type_name("CHAR");
-    std::string unit = "mg";
-    app.add_option("--unit", unit,
+    app.add_option("--unit", typed.unit,
                    "Concentrations in mg (mg/m3) or ug (micrograms per m3); the default: mg, "
                    "for aqi ug (CO always mg/m3)")
         ->type_name("UNIT")
         ->check(CLI::IsMember({"mg", "ug"}));
-    std::string particulate;
-    app.add_option("--particulate", particulate,
+    app.add_option("--particulate", request.particulate,
                    "Particulate table: tsp, the default, is the TSP table (the desktop "
                    "program's); pm10 the PM10 table; in a file the header chooses")
         ->type_name("TABLE")
         ->check(CLI::IsMember({"tsp", "pm10"}));
-    bool interval = false;
-    app.add_flag("--interval", interval,
+    app.add_flag("--interval", request.interval,
                  "concentrations: also the lowest and highest concentration giving each index");
-    std::string standard;
-    app.add_option("--standard", standard,
+    app.add_option("--standard", request.standard,
                    "aqi: the edition, one of " + AqiStandardKeyList() +
                        " (needed for files; a reading without it takes the newest built)")
         ->type_name("EDITION");
-    std::string report = "daily";
-    app.add_option("--report", report, "aqi: daily (日报, the default) or hourly (实时报)")
+    app.add_option("--report", typed.report, "aqi: daily (日报, the default) or hourly (实时报)")
         ->type_name("REPORT")
         ->check(CLI::IsMember({"daily", "hourly"}));
-    AqiSettings aqiSettings;
-    app.add_flag("--reverse", aqiSettings.reverse,
+    app.add_flag("--reverse", request.reverse,
                  "aqi: from a published AQI and primary pollutant to each value's concentration "
                  "range (low, high]");
-
-    BatchRun run;
-    BatchOptions& options = run.settings.batch;
-    app.add_option("--input", run.input,
+    app.add_option("--input", typed.input,
                    "CSV file to read, - for standard input (the default); also given as the one "
                    "FILE after the subcommand")
         ->type_name("FILE");
-    app.add_option("--output", run.output,
+    app.add_option("--output", typed.output,
                    "CSV file to write, - for standard output (the default); replaced only when "
                    "complete, through a symbolic link and with the old file's mode")
         ->type_name("FILE");
-    std::vector<std::string> columns;
-    app.add_option("--column", columns,
+    app.add_option("--column", request.columns,
                    "Column of a file by header: KEY=NAME, KEY one of so2, "
                    "no2, tsp, pm10, index, primary (aqi: " +
                        AqiColumnKeyList() +
@@ -344,45 +391,77 @@ int main(int argc, char** argv) {
         ->type_name("KEY=NAME")
         ->allow_extra_args(false)
         ->take_all();
-    app.add_flag("--allow-missing", options.allowMissing,
+    app.add_flag("--allow-missing", request.allowMissing,
                  "An empty cell or a marker (NA, N/A, #N/A, NaN, null in any case) is no "
                  "measurement: the index is taken over the others");
-    std::string naList;
-    CLI::Option* na = app.add_option("--na", naList,
-                                     "Comma-separated markers of a missing value instead of NA, "
-                                     "N/A, #N/A, NaN, null; implies --allow-missing")
-                          ->type_name("LIST");
-    app.add_flag("--strict", options.strict,
+    app.add_option("--na", typed.na,
+                   "Comma-separated markers of a missing value instead of NA, "
+                   "N/A, #N/A, NaN, null; implies --allow-missing")
+        ->type_name("LIST");
+    app.add_flag("--strict", request.strict,
                  "Stop at the first row that fails (standard output keeps the rows before it, "
                  "an --output file stays untouched)");
-    app.add_flag("--bom", run.settings.bom,
+    app.add_flag("--bom", request.bom,
                  "Write a UTF-8 byte order mark first (a file read with one gets one anyway)");
+}
 
-    std::vector<std::string> values;
-    CLI::App* assess = app.add_subcommand(
-        "assess", "Sub-indices, overall index, primary pollutant and grade from concentrations");
-    assess
-        ->add_option("CONCENTRATION", values,
-                     "SO2 NO2 TSP (or PM10), one reading; or one FILE to read")
-        ->expected(0, -1);
-    CLI::App* concentrations = app.add_subcommand(
-        "concentrations", "Concentration at which each pollutant reaches its index");
-    concentrations
-        ->add_option("INDEX", values, "SO2 NO2 TSP (or PM10) indices, one reading; or one FILE")
-        ->expected(0, -1);
-    CLI::App* aqi = app.add_subcommand(
-        "aqi", "China's air quality index (HJ 633): IAQI, AQI, primary pollutant and level");
-    aqi->add_option("VALUE", values,
-                    "KEY=VALUE pairs (pm2.5=60 o3_8h=40; aqi=82 primary=PM2.5 with --reverse), "
-                    "one reading; or one FILE")
-        ->expected(0, -1);
-    for (CLI::App* sub : {assess, concentrations, aqi}) {
+bool FileExists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// The command line as a request and the subcommand it names. Throws CLI11's exceptions.
+const Tool& ParseCommandLine(CLI::App& app, int argc, char** argv, RunRequest& request) {
+    Typed typed;
+    AddOptions(app, request, typed);
+    std::vector<CLI::App*> subs;
+    for (const Tool& tool : Tools) {
+        CLI::App* sub = app.add_subcommand(tool.name, tool.summary);
+        sub->add_option(tool.valueName, request.values, tool.valueHelp)->expected(0, -1);
         sub->fallthrough();
+        sub->formatter(std::make_shared<ToolFormatter>(app, tool));
+        subs.push_back(sub);
     }
+    // Every value loses its marker before it is checked or stored, an option's as a positional's.
+    std::vector<CLI::App*> owners = subs;
+    owners.push_back(&app);
+    for (CLI::App* owner : owners) {
+        for (CLI::Option* option : owner->get_options()) {
+            if (option->get_type_size() != 0) {
+                option->transform(Unmarked);
+            }
+        }
+    }
+    std::vector<std::string> args = ReversedArguments(argc, argv);
+    app.parse(args);
 
+    const auto given = [&](const char* name, std::string& value) -> std::optional<std::string> {
+        return app.count(name) > 0 ? std::optional(value) : std::nullopt;
+    };
+    request.unit = given("--unit", typed.unit);
+    request.report = given("--report", typed.report);
+    request.input = given("--input", typed.input);
+    request.output = given("--output", typed.output);
+    request.na = given("--na", typed.na);
+    request.exists = FileExists;
+    const std::size_t chosen = static_cast<std::size_t>(
+        std::find_if(subs.begin(), subs.end(), [](CLI::App* sub) { return sub->parsed(); }) -
+        subs.begin());
+    request.subcommand = Tools[chosen].subcommand;
+    return Tools[chosen];
+}
+
+int Run(int argc, char** argv) {
+    CLI::App app{Description};
+    app.name("halvent-cli");
+    app.set_version_flag("--version", "halvent-cli " HALVENT_VERSION);
+    app.footer(Footer);
+    app.get_formatter()->column_width(32);
+    app.require_subcommand(1);
+
+    RunRequest request;
+    const Tool* tool = nullptr;
     try {
-        std::vector<std::string> args = ReversedArguments(argc, argv);
-        app.parse(args);
+        tool = &ParseCommandLine(app, argc, argv, request);
     } catch (const CLI::Success& e) {
         std::ostringstream out, err;
         const int status = app.exit(e, out, err);
@@ -392,181 +471,26 @@ int main(int argc, char** argv) {
         app.exit(e);
         return ExitUsage;
     }
-    for (std::string& value : values) {
-        value = Unmarked(std::move(value));
-    }
-    const bool aqiRun = aqi->parsed();
-    if (aqiRun) {
-        try {
-            if (!standard.empty()) {
-                aqiSettings.edition = ParseAqiStandard(standard);
-            }
-            aqiSettings.report = report == "hourly" ? AqiReport::Hourly : AqiReport::Daily;
-            aqiSettings.milligram = app.count("--unit") > 0 && unit == "mg";
-            if (interval || !particulate.empty()) {
-                throw UsageError(std::string(interval ? "--interval" : "--particulate") +
-                                 " is for the old index; aqi --reverse gives ranges");
-            }
-            if (values.size() == 1 && ::access(values[0].c_str(), F_OK) == 0) {
-                // A file whose name holds "=" is still a file.
-            } else if (IsAqiReading(values)) {
-                if (app.count("--input") || app.count("--output") || !columns.empty() ||
-                    options.allowMissing || na->count() > 0 || options.strict || run.settings.bom) {
-                    throw UsageError("a reading on the command line reads no file; file options "
-                                     "need no values");
-                }
-                std::string text;
-                try {
-                    text = AqiReading(values, aqiSettings, decimalComma ? "," : ".",
-                                      format == "json" ? Format::Json : Format::Text);
-                } catch (const ConvertError& e) {
-                    PrintError(ErrorBoxText(e.message()));
-                    return ExitFailed;
-                }
-                return WriteStandardOutput(text, 0);
-            } else if (values.size() > 1) {
-                throw UsageError(std::to_string(values.size()) +
-                                 " values: a reading takes KEY=VALUE pairs (pm2.5=60 o3_8h=40), "
-                                 "and a file is read alone (one FILE or --input)");
-            }
-            if (!aqiSettings.edition) {
-                throw UsageError("aqi on a file needs --standard (" + AqiStandardKeyList() +
-                                 "), so that a series keeps its meaning when a new edition is "
-                                 "built");
-            }
-        } catch (const UsageError& e) {
-            PrintError(std::string("halvent-cli: ") + e.what());
-            return ExitUsage;
-        }
-    } else if (!standard.empty() || app.count("--report") || aqiSettings.reverse) {
-        PrintError("halvent-cli: --standard, --report and --reverse are for aqi");
-        return ExitUsage;
-    }
-    const Direction direction = assess->parsed() ? Direction::Assess : Direction::Concentrations;
-    const std::string what = direction == Direction::Assess ? "concentrations" : "indices";
 
-    for (const std::string& value : aqiRun ? std::vector<std::string>() : values) {
-        if (LooksLikeColumnChoice(value) && ::access(value.c_str(), F_OK) != 0) {
-            PrintError("halvent-cli: " + value +
-                       ": each --column takes one KEY=NAME; give "
-                       "--column before each (--column so2=S --column no2=N)");
-            return ExitUsage;
-        }
-    }
-    if (!aqiRun && (values.size() == 2 || values.size() > 3)) {
-        PrintError("halvent-cli: " + std::to_string(values.size()) +
-                   " values: one reading takes three " + what +
-                   ", SO2 NO2 TSP (or PM10), and a file is read alone (one FILE or --input)");
-        return ExitUsage;
-    }
-
-    Settings settings;
-    settings.separator = decimalComma ? "," : ".";
-    if (!particulate.empty()) {
-        settings.particulate = particulate == "pm10" ? Particulate::PM10 : Particulate::TSP;
-    }
-    settings.microgram = unit == "ug";
-    settings.interval = interval;
-
-    if (values.size() == 3 && !aqiRun) {
-        if (app.count("--input") || app.count("--output") || !columns.empty() ||
-            options.allowMissing || na->count() > 0 || options.strict || run.settings.bom) {
-            PrintError("halvent-cli: three values on the command line read no file; file "
-                       "options need no values");
-            return ExitUsage;
-        }
-        if (interval && assess->parsed()) {
-            PrintError("halvent-cli: --interval is for concentrations");
-            return ExitUsage;
-        }
-        const std::array<std::string, 3> texts{values[0], values[1], values[2]};
-        const Format f = format == "json" ? Format::Json : Format::Text;
-        std::string text;
-        try {
-            text = assess->parsed() ? AssessReading(texts, settings, f)
-                                    : ConcentrationsReading(texts, settings, f);
-        } catch (const ConvertError& e) {
-            PrintError(ErrorBoxText(e.message()));
-            return ExitFailed;
-        }
-        return WriteStandardOutput(text, 0);
-    }
-
-    // A single value that is no file was perhaps meant as a reading.
-    std::string inputHint;
-    if (values.size() == 1) {
-        if (app.count("--input")) {
-            PrintError("halvent-cli: two input files, " + values[0] + " and --input " + run.input +
-                       ": one run reads one file");
-            return ExitUsage;
-        }
-        run.input = values[0];
-        inputHint = aqiRun ? " (a reading takes KEY=VALUE pairs: pm2.5=60 o3_8h=40)"
-                           : " (one reading takes three " + what + ": SO2 NO2 TSP, or PM10)";
-    }
-
-    run.direction = direction;
-    options.settings = settings;
-    run.settings.decimalComma = decimalComma;
-    if (na->count() > 0) {
-        options.allowMissing = true;
-        options.naMarkers.clear();
-        for (std::size_t start = 0; start <= naList.size();) {
-            const std::size_t comma = std::min(naList.find(',', start), naList.size());
-            const std::string_view marker =
-                TrimBlanks(std::string_view(naList).substr(start, comma - start));
-            if (!marker.empty()) {
-                options.naMarkers.emplace_back(marker);
-            }
-            start = comma + 1;
-        }
-    }
+    ParsedRun run;
     try {
-        if (delimiter == "tab" || delimiter == "\\t") {
-            delimiter = "\t";
-        }
-        if (!delimiter.empty()) {
-            if (delimiter.size() != 1 || delimiter[0] == '"' || delimiter[0] == '\n' ||
-                delimiter[0] == '\r') {
-                throw UsageError("--delimiter takes one character other than a quote or a line "
-                                 "break, or \"tab\"");
+        run = ParseRun(request);
+        if (run.reading) {
+            std::string text;
+            try {
+                text = tool->reading(run, run.json ? Format::Json : Format::Text);
+            } catch (const ConvertError& e) {
+                PrintError(ErrorBoxText(e.message()));
+                return ExitFailed;
             }
-            run.settings.delimiter = delimiter[0];
+            return WriteStandardOutput(text, 0);
         }
-        if (decimalComma && run.settings.delimiter == ',') {
-            throw UsageError("--decimal-comma writes \",\" inside numbers: choose another "
-                             "--delimiter");
-        }
-        if (interval && direction == Direction::Assess) {
-            throw UsageError("--interval is for concentrations");
-        }
-        if (format != "text") {
-            throw UsageError("--format is for single readings; files are CSV");
-        }
-        for (const std::string& column : columns) {
-            const std::size_t equals = column.find('=');
-            if (equals == std::string::npos) {
-                throw UsageError(
-                    "--column " + column +
-                    ": expected KEY=NAME, KEY one of so2, "
-                    "no2, tsp, pm10" +
-                    (direction == Direction::Concentrations ? ", index, primary" : "") +
-                    " and NAME the column's header");
-            }
-            options.columns.emplace_back(column.substr(0, equals), column.substr(equals + 1));
-        }
-        if (aqiRun) {
-            CheckAqiColumnKeys(aqiSettings, options.columns);
-            run.job = [aqiSettings](const BatchOptions& o) { return MakeAqiJob(aqiSettings, o); };
-        } else {
-            CheckColumnKeys(direction, options.columns);
-        }
-        return RunBatch(run, inputHint);
+        return RunBatch(run);
     } catch (const UsageError& e) {
         PrintError(std::string("halvent-cli: ") + e.what());
         return ExitUsage;
     } catch (const CsvError& e) {
-        PrintError(options.inputName + ":" + std::to_string(e.line()) + ": " + e.what());
+        PrintError(run.run.batch.inputName + ":" + std::to_string(e.line()) + ": " + e.what());
         return ExitUsage;
     } catch (const IoError& e) {
         PrintError(std::string("halvent-cli: ") + e.what());
@@ -574,4 +498,20 @@ int main(int argc, char** argv) {
     } catch (const StrictStop&) {
         return ExitFailed;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Whatever ends a run early ends it with a word, never with an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintError("halvent-cli: out of memory");
+    } catch (const std::exception& e) {
+        PrintError(std::string("halvent-cli: ") + e.what());
+    } catch (...) {
+        PrintError("halvent-cli: stopped by an unexpected error");
+    }
+    return ExitUsage;
 }

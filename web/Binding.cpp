@@ -11,6 +11,7 @@
 #include "DialogTexts.h"
 #include "NumberText.h"
 #include "Rows.h"
+#include "RunRequest.h"
 
 #include <algorithm>
 #include <array>
@@ -349,56 +350,38 @@ private:
 // blocks. Gives halvent-cli's exit status, its messages for a run that cannot go on included.
 int Convert(val options, val page) {
     using namespace halvent::cli;
-    RunSettings run;
-    BatchOptions& batch = run.batch;
+    // The panel's choices as halvent-cli's options, checked by the same rules.
+    RunRequest request;
     const std::string chosen = options["direction"].as<std::string>();
     const bool aqi = chosen == "aqi" || chosen == "aqi-reverse";
-    const Direction direction =
-        chosen == "concentrations" ? Direction::Concentrations : Direction::Assess;
-    const std::string particulate = options["particulate"].as<std::string>();
-    if (particulate == "pm10") {
-        batch.settings.particulate = halvent::Particulate::PM10;
-    } else if (particulate == "tsp") {
-        batch.settings.particulate = halvent::Particulate::TSP;
+    request.subcommand = aqi                          ? Subcommand::Aqi
+                         : chosen == "concentrations" ? Subcommand::Concentrations
+                                                      : Subcommand::Assess;
+    request.particulate = options["particulate"].as<std::string>();
+    request.interval = options["interval"].as<bool>();
+    request.allowMissing = options["allowMissing"].as<bool>();
+    request.decimalComma = options["decimalComma"].as<bool>();
+    if (aqi) {
+        request.standard = options["standard"].as<std::string>();
+        request.report = options["report"].as<std::string>();
+        request.reverse = chosen == "aqi-reverse";
+        if (options["aqiMilligram"].as<bool>()) {
+            request.unit = "mg";
+        }
+    } else if (options["microgram"].as<bool>()) {
+        request.unit = "ug";
     }
-    batch.settings.microgram = options["microgram"].as<bool>();
-    batch.settings.interval = options["interval"].as<bool>();
-    batch.allowMissing = options["allowMissing"].as<bool>();
-    batch.inputName = options["inputName"].as<std::string>();
-    run.decimalComma = options["decimalComma"].as<bool>();
+    std::string inputName = options["inputName"].as<std::string>();
 
     const auto report = [&](std::string_view line) {
         page.call<void>("report", std::string(line));
     };
     try {
-        JobFactory job = [direction](const BatchOptions& o) { return MakeJob(direction, o); };
-        if (aqi) {
-            // As halvent-cli aqi takes --standard, --report, --unit mg and --reverse.
-            if (batch.settings.interval || !particulate.empty()) {
-                throw UsageError(
-                    std::string(batch.settings.interval ? "--interval" : "--particulate") +
-                    " is for the old index; aqi --reverse gives ranges");
-            }
-            AqiSettings settings;
-            const std::string standard = options["standard"].as<std::string>();
-            if (standard.empty()) {
-                throw UsageError("aqi on a file needs --standard (" + AqiStandardKeyList() +
-                                 "), so that a series keeps its meaning when a new edition is "
-                                 "built");
-            }
-            settings.edition = ParseAqiStandard(standard);
-            settings.report = options["report"].as<std::string>() == "hourly"
-                                  ? halvent::AqiReport::Hourly
-                                  : halvent::AqiReport::Daily;
-            settings.milligram = options["aqiMilligram"].as<bool>();
-            settings.reverse = chosen == "aqi-reverse";
-            job = [settings](const BatchOptions& o) { return MakeAqiJob(settings, o); };
-        } else if (batch.settings.interval && direction == Direction::Assess) {
-            throw UsageError("--interval is for concentrations");
-        }
+        ParsedRun run = ParseRun(request);
+        run.run.batch.inputName = inputName;
         PageSink out(page);
         return RunCsv(
-            run, job,
+            run.run, run.job,
             [&](char* buffer, std::size_t size) {
                 return page.call<std::size_t>("read", reinterpret_cast<std::uintptr_t>(buffer),
                                               size);
@@ -410,7 +393,7 @@ int Convert(val options, val page) {
     } catch (const UsageError& e) {
         report(std::string("halvent-cli: ") + e.what());
     } catch (const CsvError& e) {
-        report(batch.inputName + ":" + std::to_string(e.line()) + ": " + e.what());
+        report(inputName + ":" + std::to_string(e.line()) + ": " + e.what());
     } catch (const StrictStop&) {
         return 1;
     } catch (const std::exception& e) {

@@ -286,6 +286,19 @@ TEST(Batch, AllowMissingTakesTheIndexOverTheOthers) {
                          "NA,0.1,0.3,,,,,,,,,,so2: 'NA' is not a valid floating point value.\n",
          "<stdin>:3: so2: 'NA' is not a valid floating point value.\n"
          "halvent-cli: 1 of 2 rows failed, the first on line 3 of <stdin>\n"},
+        // A marker that looks like a number is the same marker in either spelling.
+        {"a number-like --na value after a blank",
+         {"assess", "--na", "-.5"},
+         "so2,no2,tsp\n-.5,0.1,0.3\n",
+         0,
+         missingHeader + "\n-.5,0.1,0.3,,75,100,100,TSP,空气质量为良,II,TSP,SO2,\n",
+         ""},
+        {"a number-like --na value after =",
+         {"assess", "--na=-.5"},
+         "so2,no2,tsp\n-.5,0.1,0.3\n",
+         0,
+         missingHeader + "\n-.5,0.1,0.3,,75,100,100,TSP,空气质量为良,II,TSP,SO2,\n",
+         ""},
         {"without it an empty or marked cell fails and points to it",
          {"assess"},
          "so2,no2,tsp\n0.12,,0.3\nN/A,0.1,0.1\n",
@@ -518,6 +531,16 @@ TEST(Batch, StrictStopsAtTheFirstFailingRow) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "in.csv:3: no2: 'x' is not a valid floating point value.\n");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.csv"});
+}
+
+// A file name that looks like a number is the name as typed.
+TEST(Batch, NumberLikeFileNamesAreTakenAsTyped) {
+    ScratchFolder folder;
+    folder.Write("-.5", "so2,no2,tsp\n0.05,0.08,0.12\n");
+    const Outcome o = RunCli({"assess", "--input", "-.5", "--output", "-.25"}, "", folder.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"-.25", "-.5"}));
+    EXPECT_EQ(folder.Read("-.25"), RunCli({"assess"}, folder.Read("-.5")).out);
 }
 
 TEST(Batch, OutputFileReplacesTheOldOnlyWhenComplete) {

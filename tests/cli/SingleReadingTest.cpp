@@ -4,10 +4,12 @@
 #include "Conventions.h"
 #include "DialogTexts.h"
 #include "Interval.h"
+#include "JsonOut.h"
 #include "NumberText.h"
 #include "Readings.h"
 #include "ScaleRules.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -350,6 +352,61 @@ TEST(SingleReading, HelpAndVersion) {
     const Outcome version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "halvent-cli " HALVENT_VERSION "\n");
+}
+
+// Each subcommand's --help lists the options every subcommand takes and its own, no other's.
+TEST(SingleReading, SubcommandHelpListsItsOptions) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> own{
+        {"assess", {"--particulate"}},
+        {"concentrations", {"--particulate", "--interval"}},
+        {"aqi", {"--standard", "--report", "--reverse"}},
+    };
+    const std::vector<std::string> shared{"--format", "--unit", "--input",
+                                          "--column", "--na",   "--bom"};
+    const auto lists = [](const std::string& help, const std::string& option) {
+        return help.find("\n  " + option + " ") != std::string::npos ||
+               help.find("\n  " + option + "\n") != std::string::npos;
+    };
+    for (const auto& [name, options] : own) {
+        SCOPED_TRACE(name);
+        const Outcome o = RunCli({name, "--help"});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_NE(o.out.find("Usage: halvent-cli " + name + " [OPTIONS]"), std::string::npos);
+        for (const std::string& option : shared) {
+            EXPECT_TRUE(lists(o.out, option)) << option;
+        }
+        for (const auto& [other, theirs] : own) {
+            for (const std::string& option : theirs) {
+                const bool mine =
+                    std::find(options.begin(), options.end(), option) != options.end();
+                EXPECT_EQ(lists(o.out, option), mine) << option;
+            }
+        }
+    }
+}
+
+// Only a whole marked number text becomes a bare number: a text holding U+0001 anywhere, even
+// one that looks like the marks, stays the string it was.
+TEST(SingleReading, JsonKeepsControlCharactersInTexts) {
+    const std::vector<std::string> texts{"\x01",
+                                         "\x01"
+                                         "abc",
+                                         "abc\x01",
+                                         "\"\x01",
+                                         "\x01"
+                                         "1\x01"
+                                         "x",
+                                         "a\x01"
+                                         "2\x01"};
+    cli::Json json;
+    json["number"] = JsonNumber("0.050");
+    json["texts"] = texts;
+    json["last"] = JsonNumber("-1.5e3");
+    const std::string dumped = Dump(json);
+    const nlohmann::ordered_json back = nlohmann::ordered_json::parse(dumped);
+    EXPECT_EQ(back["texts"].get<std::vector<std::string>>(), texts);
+    EXPECT_NE(dumped.find("\"number\": 0.050,"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("\"last\": -1.5e3\n"), std::string::npos) << dumped;
 }
 
 } // namespace

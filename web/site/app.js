@@ -481,4 +481,8 @@ HalventModule().then((core) => {
     $('ErrorCaption').textContent = core.title();
     bindPages(core);
     document.documentElement.dataset.ready = 'true';
+}).catch((error) => {
+    // Without the core no button can work: say so rather than leave them dead.
+    $('Notice').textContent = '计算部分载入失败，页面不能计算；重新载入页面即可。';
+    console.error(error);
 });
