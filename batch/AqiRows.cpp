@@ -7,8 +7,10 @@
 #include "NumberText.h"
 #include "TextCache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace halvent::cli {
 
@@ -24,29 +26,113 @@ bool InMicrograms(AqiInput input) {
     return AqiPollutantOf(input) != AqiPollutant::CO;
 }
 
-// The report's values, in its order, with SO2 24-hour after SO2 1-hour in the hourly report.
-std::vector<AqiInput> ReportValues(AqiEdition edition, AqiReport report) {
+// The report's values, in its order, with SO2 24-hour after SO2 1-hour in the hourly report;
+// for several editions each value once, the oldest edition's order first.
+std::vector<AqiInput> ReportValues(std::span<const AqiEdition> editions, const AqiSettings& s) {
     std::vector<AqiInput> inputs;
-    for (AqiInput input : AqiReportInputs(edition, report)) {
-        inputs.push_back(input);
-        if (input == AqiInput::SO2_1h && AqiReportTakes(edition, report, AqiInput::SO2_24h)) {
-            inputs.push_back(AqiInput::SO2_24h);
+    const auto add = [&](AqiInput input) {
+        if (std::find(inputs.begin(), inputs.end(), input) == inputs.end()) {
+            inputs.push_back(input);
+        }
+    };
+    for (AqiEdition edition : editions) {
+        for (AqiInput input : AqiReportInputs(edition, s.report, s.particulates)) {
+            add(input);
+            if (input == AqiInput::SO2_1h &&
+                AqiReportTakes(edition, s.report, AqiInput::SO2_24h, s.particulates)) {
+                add(AqiInput::SO2_24h);
+            }
         }
     }
     return inputs;
+}
+
+// The editions a run may meet: the one --standard names, or for in-force every edition.
+std::vector<AqiEdition> EditionsOf(const AqiSettings& settings) {
+    if (settings.inForce) {
+        return {AqiEditions.begin(), AqiEditions.end()};
+    }
+    return {*settings.edition};
 }
 
 std::string ErrorText(const ConvertError& e) {
     return ErrorBoxText(e.message());
 }
 
+// "#RRGGBB", for a plot or a group-by that needs no Chinese text.
+std::string HexColour(Rgb colour) {
+    constexpr std::string_view Digits = "0123456789ABCDEF";
+    std::string text = "#";
+    for (std::uint8_t part : {colour.red, colour.green, colour.blue}) {
+        text += Digits[part >> 4];
+        text += Digits[part & 15];
+    }
+    return text;
+}
+
+// What every row of a run with --standard in-force reads its edition from.
+class RowEditions {
+public:
+    explicit RowEditions(const AqiSettings& settings) : settings_(settings) {}
+
+    void Start(const HeaderColumns& header) {
+        if (!settings_.inForce) {
+            return;
+        }
+        const std::string key = settings_.dateColumn.empty() ? "date" : settings_.dateColumn;
+        column_ = header.FindOne("date", key, [&](std::string_view name) {
+            return EqualIgnoringAsciiCase(TrimBlanks(name), key);
+        });
+        if (column_ == NoColumn) {
+            header.Missing("date",
+                           key + " (the column --date-column names; --standard in-force "
+                                 "takes each row's edition from its date)",
+                           "date");
+        }
+        header_ = &header;
+    }
+
+    // The row's edition; a row without a readable date fails.
+    std::optional<AqiEdition> Of(const CsvRecord& record, RowResult& result) const {
+        if (!settings_.inForce) {
+            return *settings_.edition;
+        }
+        const std::string_view cell = record[column_];
+        const auto date = ReadIsoDate(cell);
+        if (!date) {
+            result.Fail((*header_)[column_],
+                        ErrorBoxText("'" + std::string(cell) +
+                                     "' is not a date (YYYY-MM-DD, or a date-time starting with "
+                                     "one): --standard in-force takes the edition by date"));
+            return std::nullopt;
+        }
+        return AqiEditionInForce(*date);
+    }
+
+private:
+    const AqiSettings& settings_;
+    std::size_t column_ = NoColumn;
+    const HeaderColumns* header_ = nullptr;
+};
+
+// The text of a value in a 2026 report (tables 4 and 5): missing "NA", not monitored "/".
+constexpr std::string_view NotAvailable = "NA";
+
 // Concentrations to each IAQI, the AQI, primary and exceeding pollutants, level and category.
 class AqiJob : public RowJob {
 public:
     AqiJob(const AqiSettings& settings, const BatchOptions& options)
-        : settings_(settings), edition_(*settings.edition), options_(options) {
+        : settings_(settings), editions_(EditionsOf(settings)), rowEditions_(settings_),
+          options_(options) {
         for (std::int32_t iaqi = 0; iaqi <= ScaleTop; ++iaqi) {
             numbers_.push_back(IntToStr(iaqi));
+        }
+        for (AqiEdition edition : editions_) {
+            rounds_ = rounds_ || AqiRoundingDecimals(edition, AqiPollutant::PM25).has_value();
+            names_ = names_ || AqiNamesExceeding(edition);
+        }
+        for (std::size_t k = 0; k < editions_.size(); ++k) {
+            cache_.push_back(std::make_unique<Caches>());
         }
     }
 
@@ -54,17 +140,24 @@ public:
 
     std::vector<std::string> Start(const HeaderColumns& header) override {
         header_ = &header;
+        rowEditions_.Start(header);
         columns_.fill(NoColumn);
-        for (AqiInput input : ReportValues(edition_, settings_.report)) {
+        const std::vector<AqiInput> values = ReportValues(editions_, settings_);
+        for (AqiInput input : values) {
             columns_[AqiSlot(input)] = Find(header, input);
         }
         std::vector<std::string> names;
-        for (AqiInput input : ReportValues(edition_, settings_.report)) {
+        for (AqiInput input : values) {
             if (columns_[AqiSlot(input)] != NoColumn) {
+                const std::string key(AqiInputKey(input));
+                if (rounds_) {
+                    rounded_[AqiSlot(input)] = names.size();
+                    names.push_back(key + "_rounded");
+                }
                 cells_[AqiSlot(input)] = names.size();
                 // Only µg/m³ values typed as such are counted for the unit warning.
                 counted_[AqiSlot(input)] = !settings_.milligram && InMicrograms(input);
-                names.push_back(std::string(AqiInputKey(input)) + "_iaqi");
+                names.push_back(key + "_iaqi");
                 found_.push_back(input);
             }
         }
@@ -76,9 +169,11 @@ public:
                            "pm2.5");
         }
         first_ = names.size();
-        for (const char* name :
-             {"aqi", "primary", "exceeding", "level", "category", "beyond_scale", "standard"}) {
-            names.emplace_back(name);
+        for (const char* name : {"aqi", "primary", "exceeding", "level", "category", "level_number",
+                                 "colour", "beyond_scale", "standard"}) {
+            if (std::string_view(name) != "exceeding" || names_) {
+                names.emplace_back(name);
+            }
         }
         if (options_.allowMissing) {
             names.emplace_back("missing");
@@ -87,7 +182,15 @@ public:
     }
 
     void Row(const CsvRecord& record, RowResult& result) override {
+        const auto rowEdition = rowEditions_.Of(record, result);
+        if (!rowEdition) {
+            return;
+        }
+        const AqiEdition edition = *rowEdition;
+        const std::size_t e = static_cast<std::size_t>(
+            std::find(editions_.begin(), editions_.end(), edition) - editions_.begin());
         const std::string& separator = options_.settings.separator;
+        const bool marksNotMonitored = !AqiNotMonitoredMark(edition).empty();
         AqiTexts texts{};
         AqiIaqis iaqis;
         std::string missing;
@@ -96,7 +199,14 @@ public:
         std::optional<AqiInput> reading;
         try {
             for (AqiInput input : found_) {
+                if (!AqiReportTakes(edition, settings_.report, input, settings_.particulates)) {
+                    continue; // a value of another edition's report
+                }
                 const std::string_view cell = record[columns_[AqiSlot(input)]];
+                if (marksNotMonitored && IsAqiNotMonitored(edition, cell)) {
+                    texts[AqiSlot(input)] = cell;
+                    continue;
+                }
                 if (IsMissing(cell, options_)) {
                     if (!options_.allowMissing) {
                         return result.Fail((*header_)[columns_[AqiSlot(input)]],
@@ -108,7 +218,7 @@ public:
                 texts[AqiSlot(input)] = cell;
                 const bool counted = counted_[AqiSlot(input)];
                 reading = input;
-                const Reading read = cache_[AqiSlot(input)].Get(cell, [&] {
+                const Reading& read = (*cache_[e])[AqiSlot(input)].Get(cell, [&] {
                     std::string shifted;
                     const std::string_view text =
                         settings_.milligram
@@ -118,18 +228,27 @@ public:
                     const ExactDecimal value = ReadExactDecimal(text, separator);
                     // Read once; a negative value takes the core's path for its error.
                     const AqiIaqi iaqi = value.negative
-                                             ? IaqiOfText(edition_, input, text, separator)
-                                             : IaqiOf(edition_, input, value);
-                    return Reading{iaqi, counted && !value.negative && CompareExact(value, 1) < 0};
+                                             ? IaqiOfText(edition, input, text, separator)
+                                             : IaqiOf(edition, input, value);
+                    // The rounded value kept as the text it is written as.
+                    Reading fresh;
+                    fresh.iaqi.iaqi = iaqi.iaqi;
+                    fresh.iaqi.beyondScale = iaqi.beyondScale;
+                    if (iaqi.rounded) {
+                        fresh.rounded = AqiBoundText(input, *iaqi.rounded, settings_, separator);
+                    }
+                    fresh.belowOne = counted && !value.negative && CompareExact(value, 1) < 0;
+                    return fresh;
                 });
                 reading.reset();
                 iaqis[AqiSlot(input)] = read.iaqi;
+                roundedText_[AqiSlot(input)].assign(read.rounded);
                 if (counted) {
                     ++values_[AqiSlot(input)];
                     small_[AqiSlot(input)] += read.belowOne;
                 }
             }
-            AssessAqiOfIaqis(edition_, settings_.report, texts, iaqis, r);
+            AssessAqiOfIaqis(edition, settings_.report, texts, iaqis, r, settings_.particulates);
         } catch (const AqiInputError& e) {
             const std::size_t column = columns_[AqiSlot(e.input())];
             if (column == NoColumn) {
@@ -152,19 +271,55 @@ public:
             if (sub.iaqi) {
                 cells[cells_[AqiSlot(sub.input)]] = numbers_[static_cast<std::size_t>(*sub.iaqi)];
             }
+            if (rounds_) {
+                cells[rounded_[AqiSlot(sub.input)]] = roundedText_[AqiSlot(sub.input)];
+            }
             if (sub.beyondScale) {
                 beyond += (beyond.empty() ? "" : "、") + std::string(AqiInputKey(sub.input));
             }
         }
-        cells[first_ + 0] = numbers_[static_cast<std::size_t>(r.aqi)];
-        cells[first_ + 1] = r.primaryText;
-        cells[first_ + 2] = r.exceedingText;
-        cells[first_ + 3] = r.level->level;
-        cells[first_ + 4] = r.level->category;
-        cells[first_ + 5] = beyond;
-        cells[first_ + 6] = AqiEditionName(edition_);
+        if (marksNotMonitored) {
+            // Tables 4 and 5: a value not monitored "/", a missing one "NA", in both cells.
+            for (AqiInput input : found_) {
+                const auto& text = texts[AqiSlot(input)];
+                const bool taken =
+                    AqiReportTakes(edition, settings_.report, input, settings_.particulates);
+                if (taken && text && IsAqiNotMonitored(edition, *text)) {
+                    cells[rounded_[AqiSlot(input)]] = AqiNotMonitoredMark(edition);
+                    cells[cells_[AqiSlot(input)]] = AqiNotMonitoredMark(edition);
+                } else if (taken && !text) {
+                    cells[rounded_[AqiSlot(input)]] = NotAvailable;
+                    cells[cells_[AqiSlot(input)]] = NotAvailable;
+                }
+            }
+        }
+        std::size_t at = first_;
+        const auto put = [&](std::string_view text) { cells[at++] = text; };
+        if (r.withheld) {
+            put(NotAvailable);
+            put(NotAvailable);
+        } else {
+            put(numbers_[static_cast<std::size_t>(r.aqi)]);
+            put(r.primaryText);
+        }
+        if (names_) {
+            put(r.exceedingText);
+        }
+        if (r.withheld) {
+            for (int k = 0; k < 4; ++k) {
+                put(NotAvailable);
+            }
+        } else {
+            const auto levels = AqiLevels(edition);
+            put(r.level->level);
+            put(r.level->category);
+            put(numbers_[static_cast<std::size_t>(r.level - levels.data()) + 1]);
+            put(HexColour(r.level->colour));
+        }
+        put(beyond);
+        put(AqiEditionName(edition));
         if (options_.allowMissing) {
-            cells[first_ + 7] = missing;
+            put(missing);
         }
     }
 
@@ -182,13 +337,19 @@ public:
 
 private:
     // The value's column: the one --column names for it, else the one whose header FindAqiInput
-    // reads as it; two are an error.
+    // reads as it in one of the run's editions; two are an error.
     std::size_t Find(const HeaderColumns& header, AqiInput input) const {
         const std::string what = AqiInputName(input);
         const std::string key(AqiInputKey(input));
+        const auto names = [&](std::string_view name) {
+            return std::any_of(editions_.begin(), editions_.end(), [&](AqiEdition edition) {
+                return FindAqiInput(edition, settings_.report, name, settings_.particulates) ==
+                       input;
+            });
+        };
         std::size_t found = NoColumn;
         for (const auto& [k, name] : options_.columns) {
-            if (FindAqiInput(edition_, settings_.report, k) != input) {
+            if (!names(k)) {
                 continue;
             }
             const std::size_t chosen = header.Chosen(k, what);
@@ -201,43 +362,64 @@ private:
         if (found != NoColumn) {
             return found;
         }
-        return header.FindOne(what, key, [&](std::string_view name) {
-            return FindAqiInput(edition_, settings_.report, name) == input;
-        });
+        return header.FindOne(what, key, names);
     }
 
     AqiSettings settings_;
-    AqiEdition edition_;
+    std::vector<AqiEdition> editions_;
+    RowEditions rowEditions_;
     BatchOptions options_;
+    bool rounds_ = false; // some edition of the run rounds: a rounded column per value
+    bool names_ = false;  // some edition names exceeding pollutants: their column
     const HeaderColumns* header_ = nullptr;
-    std::array<std::size_t, AqiInputCount> columns_{}; // by input, NoColumn when not given
-    std::array<std::size_t, AqiInputCount> cells_{};   // of its IAQI among the results
-    std::array<bool, AqiInputCount> counted_{};        // read for the unit warning
-    std::vector<AqiInput> found_;                      // inputs with a column, in report order
-    std::size_t first_ = 0;                            // the aqi cell
-    // A value's IAQI and whether it lies below 1, by its text.
+    std::array<std::size_t, AqiInputCount> columns_{};   // by input, NoColumn when not given
+    std::array<std::size_t, AqiInputCount> cells_{};     // of its IAQI among the results
+    std::array<std::size_t, AqiInputCount> rounded_{};   // of its rounded value, where rounds_
+    std::array<bool, AqiInputCount> counted_{};          // read for the unit warning
+    std::array<std::string, AqiInputCount> roundedText_; // the row's, by input
+    std::vector<AqiInput> found_;                        // inputs with a column, in report order
+    std::size_t first_ = 0;                              // the aqi cell
+    // A value's IAQI, its rounded text where the edition rounds, and whether it lies below 1,
+    // by its text.
     struct Reading {
         AqiIaqi iaqi;
+        std::string rounded;
         bool belowOne = false;
     };
-    // µg/m³ with one decimal gives thousands of texts a column, more than 1024 slots hold.
-    std::array<TextCache<Reading, 4096>, AqiInputCount> cache_;
+    // µg/m³ with one decimal gives thousands of texts a column, more than 1024 slots hold. One
+    // set per edition of the run, as the IAQI of a text depends on it.
+    using Caches = std::array<TextCache<Reading, 4096>, AqiInputCount>;
+    std::vector<std::unique_ptr<Caches>> cache_;
     AqiResult result_{}; // the row's, kept so that its lists and texts keep their storage
     std::vector<std::string> numbers_;                  // the texts of IAQI 0 ... 500, made once
     std::array<std::uint64_t, AqiInputCount> values_{}; // cells read as a concentration
     std::array<std::uint64_t, AqiInputCount> small_{};  // of those, below 1
 };
 
+// "[", "(", "]", ")": whether a bound belongs to the range.
+std::string_view EndsOf(const AqiBounds& b) {
+    if (b.lowIncluded) {
+        return b.highIncluded ? "[]" : "[)";
+    }
+    return b.highIncluded ? "(]" : "()";
+}
+
 // A published AQI and its primary pollutants back to the concentrations behind them.
 class AqiReverseJob : public RowJob {
 public:
     AqiReverseJob(const AqiSettings& settings, const BatchOptions& options)
-        : settings_(settings), edition_(*settings.edition), options_(options) {}
+        : settings_(settings), editions_(EditionsOf(settings)), rowEditions_(settings_),
+          options_(options) {
+        for (AqiEdition edition : editions_) {
+            rounds_ = rounds_ || AqiRoundingDecimals(edition, AqiPollutant::PM25).has_value();
+        }
+    }
 
     std::string_view name() const override { return "aqi --reverse"; }
 
     std::vector<std::string> Start(const HeaderColumns& header) override {
         header_ = &header;
+        rowEditions_.Start(header);
         const auto list = [](std::span<const std::string_view> names) {
             return std::vector<std::string_view>(names.begin(), names.end());
         };
@@ -252,16 +434,32 @@ public:
                            "primary, primary_pollutant, primary pollutant, 首要污染物", "primary");
         }
         std::vector<std::string> names;
-        for (AqiInput input : AqiReportInputs(edition_, settings_.report)) {
+        for (AqiEdition edition : editions_) {
+            for (AqiInput input :
+                 AqiReportInputs(edition, settings_.report, settings_.particulates)) {
+                if (std::find(inputs_.begin(), inputs_.end(), input) == inputs_.end()) {
+                    inputs_.push_back(input);
+                }
+            }
+        }
+        for (AqiInput input : inputs_) {
             const std::string key(AqiInputKey(input));
             names.push_back(key + "_low");
             names.push_back(key + "_high");
+            if (rounds_) {
+                names.push_back(key + "_ends");
+            }
         }
         names.emplace_back("standard");
         return names;
     }
 
     void Row(const CsvRecord& record, RowResult& result) override {
+        const auto rowEdition = rowEditions_.Of(record, result);
+        if (!rowEdition) {
+            return;
+        }
+        const AqiEdition edition = *rowEdition;
         const std::string& separator = options_.settings.separator;
         std::int32_t aqi = 0;
         std::vector<AqiInput> primary;
@@ -272,28 +470,37 @@ public:
         }
         std::vector<AqiBounds> bounds;
         try {
-            primary = ParseAqiPrimary(edition_, settings_.report, record[primaryColumn_]);
-            bounds = AqiBoundsOf(edition_, settings_.report, aqi, primary);
+            primary = ParseAqiPrimary(edition, settings_.report, record[primaryColumn_],
+                                      settings_.particulates);
+            bounds = AqiBoundsOf(edition, settings_.report, aqi, primary, settings_.particulates);
         } catch (const ConvertError& e) {
             return result.Fail((*header_)[primaryColumn_], ErrorText(e));
         }
         auto& cells = result.cells;
-        for (std::size_t k = 0; k < bounds.size(); ++k) {
-            const AqiBounds& b = bounds[k];
+        const std::size_t width = rounds_ ? 3 : 2;
+        for (const AqiBounds& b : bounds) {
+            const std::size_t k = static_cast<std::size_t>(
+                std::find(inputs_.begin(), inputs_.end(), b.input) - inputs_.begin());
             if (b.low) {
-                cells[2 * k] = AqiBoundText(b.input, *b.low, settings_, separator);
+                cells[width * k] = AqiBoundText(b.input, *b.low, settings_, separator);
             }
             if (b.high) {
-                cells[2 * k + 1] = AqiBoundText(b.input, *b.high, settings_, separator);
+                cells[width * k + 1] = AqiBoundText(b.input, *b.high, settings_, separator);
+            }
+            if (rounds_) {
+                cells[width * k + 2] = EndsOf(b);
             }
         }
-        cells[2 * bounds.size()] = AqiEditionName(edition_);
+        cells[width * inputs_.size()] = AqiEditionName(edition);
     }
 
 private:
     AqiSettings settings_;
-    AqiEdition edition_;
+    std::vector<AqiEdition> editions_;
+    RowEditions rowEditions_;
     BatchOptions options_;
+    bool rounds_ = false; // some edition of the run rounds: each range says which ends it holds
+    std::vector<AqiInput> inputs_; // the columns' values, each edition's report's
     const HeaderColumns* header_ = nullptr;
     std::size_t aqiColumn_ = NoColumn;
     std::size_t primaryColumn_ = NoColumn;
@@ -337,11 +544,15 @@ std::string AqiColumnKeyList() {
     return "so2, no2, pm10, pm2.5, co, o3, o3_8h, so2_24h";
 }
 
-AqiEdition ParseAqiStandard(const std::string& text) {
+std::optional<AqiEdition> ParseAqiStandard(const std::string& text) {
     if (const auto edition = FindAqiEdition(text)) {
         return *edition;
     }
-    throw UsageError("--standard " + text + ": the editions built are " + AqiStandardKeyList());
+    if (EqualIgnoringAsciiCase(TrimBlanks(text), InForceKey)) {
+        return std::nullopt;
+    }
+    throw UsageError("--standard " + text + ": the editions built are " + AqiStandardKeyList() +
+                     ", or " + std::string(InForceKey) + " for each row's edition by its date");
 }
 
 std::unique_ptr<RowJob> MakeAqiJob(const AqiSettings& settings, const BatchOptions& options) {
@@ -351,14 +562,24 @@ std::unique_ptr<RowJob> MakeAqiJob(const AqiSettings& settings, const BatchOptio
     return std::make_unique<AqiJob>(settings, options);
 }
 
+namespace {
+
+bool AnyEditionFinds(const AqiSettings& settings, const std::string& key) {
+    const std::vector<AqiEdition> editions = settings.edition || settings.inForce
+                                                 ? EditionsOf(settings)
+                                                 : std::vector<AqiEdition>{NewestAqiEdition()};
+    return std::any_of(editions.begin(), editions.end(), [&](AqiEdition edition) {
+        return FindAqiInput(edition, settings.report, key, settings.particulates).has_value();
+    });
+}
+
+} // namespace
+
 void CheckAqiColumnKeys(const AqiSettings& settings, const ColumnChoices& columns) {
     for (const auto& [key, name] : columns) {
-        const bool known =
-            settings.reverse
-                ? EqualIgnoringAsciiCase(TrimBlanks(key), "aqi") ||
-                      EqualIgnoringAsciiCase(TrimBlanks(key), "primary")
-                : FindAqiInput(settings.edition.value_or(NewestAqiEdition()), settings.report, key)
-                      .has_value();
+        const bool known = settings.reverse ? EqualIgnoringAsciiCase(TrimBlanks(key), "aqi") ||
+                                                  EqualIgnoringAsciiCase(TrimBlanks(key), "primary")
+                                            : AnyEditionFinds(settings, key);
         if (!known) {
             throw UsageError("--column " + key + "=" + name + ": the key is " +
                              (settings.reverse ? std::string("none of aqi, primary")

@@ -14,7 +14,10 @@ namespace halvent::cli {
 // What the aqi subcommand's own options set.
 struct AqiSettings {
     std::optional<AqiEdition> edition; // --standard; a single reading without it: the newest
+    bool inForce = false;              // --standard in-force: each row's edition by its date
+    std::string dateColumn;            // --date-column, "" for "date"
     AqiReport report = AqiReport::Daily;
+    AqiParticulates particulates = AqiParticulates::AsPrinted; // --particulates 1h: OneHour
     bool milligram = false; // --unit mg: the µg/m³ pollutants given in mg/m³ (CO unchanged)
     bool reverse = false;   // from a published AQI and its primary pollutants back
 };
@@ -24,8 +27,12 @@ struct AqiSettings {
 std::string AqiStandardKeyList();
 std::string AqiColumnKeyList();
 
-// --standard's value: a key or name of a built edition, else a UsageError listing the keys.
-AqiEdition ParseAqiStandard(const std::string& text);
+// --standard in-force: the edition in force on each row's date.
+inline constexpr std::string_view InForceKey = "in-force";
+
+// --standard's value: a key or name of a built edition, nullopt for InForceKey, else a
+// UsageError listing the keys.
+std::optional<AqiEdition> ParseAqiStandard(const std::string& text);
 
 // The row jobs of a file: concentrations to IAQI and AQI, or (reverse) a published AQI and its
 // primary pollutants to the concentrations behind them. settings.edition must be set.

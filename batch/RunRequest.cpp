@@ -67,8 +67,27 @@ ParsedRun ParseRun(const RunRequest& request) {
     if (aqiRun) {
         if (!request.standard.empty()) {
             aqi.edition = ParseAqiStandard(request.standard);
+            aqi.inForce = !aqi.edition;
         }
         aqi.report = request.report == "hourly" ? AqiReport::Hourly : AqiReport::Daily;
+        if (request.particulates) {
+            if (aqi.report != AqiReport::Hourly) {
+                throw UsageError("--particulates is for --report hourly: the daily report takes "
+                                 "the daily means");
+            }
+            if (*request.particulates == "1h") {
+                aqi.particulates = AqiParticulates::OneHour;
+            } else if (aqi.edition &&
+                       !AqiReportTakes(*aqi.edition, AqiReport::Hourly, AqiInput::PM10_24h)) {
+                throw UsageError("--particulates 24h: the hourly report of " +
+                                 std::string(AqiEditionName(*aqi.edition)) +
+                                 " takes the 1-hour PM10 and PM2.5");
+            }
+        }
+        if (request.dateColumn && !aqi.inForce) {
+            throw UsageError("--date-column is for --standard " + std::string(InForceKey));
+        }
+        aqi.dateColumn = request.dateColumn.value_or("");
         aqi.milligram = request.unit == "mg";
         if (request.interval || !request.particulate.empty()) {
             throw UsageError(std::string(request.interval ? "--interval" : "--particulate") +
@@ -81,6 +100,12 @@ ParsedRun ParseRun(const RunRequest& request) {
                 throw UsageError("a reading on the command line reads no file; file options "
                                  "need no values");
             }
+            if (aqi.inForce) {
+                throw UsageError("--standard " + std::string(InForceKey) +
+                                 " takes the edition from a file's dates; a reading names its "
+                                 "edition (" +
+                                 AqiStandardKeyList() + ")");
+            }
             parsed.reading = true;
             return parsed;
         } else if (values.size() > 1) {
@@ -88,13 +113,16 @@ ParsedRun ParseRun(const RunRequest& request) {
                              " values: a reading takes KEY=VALUE pairs (pm2.5=60 o3_8h=40), "
                              "and a file is read alone (one FILE or --input)");
         }
-        if (!aqi.edition) {
-            throw UsageError("aqi on a file needs --standard (" + AqiStandardKeyList() +
+        if (!aqi.edition && !aqi.inForce) {
+            throw UsageError("aqi on a file needs --standard (" + AqiStandardKeyList() + ", " +
+                             std::string(InForceKey) +
                              "), so that a series keeps its meaning when a new edition is "
                              "built");
         }
-    } else if (!request.standard.empty() || request.report || request.reverse) {
-        throw UsageError("--standard, --report and --reverse are for aqi");
+    } else if (!request.standard.empty() || request.report || request.reverse ||
+               request.particulates || request.dateColumn) {
+        throw UsageError(
+            "--standard, --report, --reverse, --particulates and --date-column are for aqi");
     }
     const Direction direction =
         request.subcommand == Subcommand::Assess ? Direction::Assess : Direction::Concentrations;

@@ -27,6 +27,8 @@ struct RunRequest {
     bool interval = false;
     std::string standard;
     std::optional<std::string> report;
+    std::optional<std::string> particulates; // aqi: "24h" or "1h"
+    std::optional<std::string> dateColumn;   // aqi --standard in-force
     bool reverse = false;
     std::optional<std::string> input, output;
     std::vector<std::string> columns;

@@ -35,8 +35,17 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
     AqiTexts given{};
     for (const std::string& value : values) {
         const auto [key, text] = SplitPair(value);
-        const auto found = FindAqiInput(edition, settings.report, key);
+        const auto found = FindAqiInput(edition, settings.report, key, settings.particulates);
         if (!found) {
+            // A value another edition's report takes: say which edition leaves it out.
+            for (AqiEdition other : AqiEditions) {
+                if (const auto elsewhere = FindAqiInput(other, settings.report, key)) {
+                    throw UsageError(value + ": the " +
+                                     std::string(AqiReportName(settings.report)) + " report of " +
+                                     std::string(AqiEditionName(edition)) + " takes no " +
+                                     AqiInputName(*elsewhere) + " value");
+                }
+            }
             throw UsageError(value + ": the key is no value of the " +
                              std::string(AqiReportName(settings.report)) + " report (" +
                              AqiColumnKeyList() + ")");
@@ -46,33 +55,48 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
             throw UsageError(value + ": " + AqiInputName(input) + " is given twice");
         }
         typed[AqiSlot(input)] = std::string(text);
-        texts[AqiSlot(input)] = AqiCoreText(input, text, settings, separator);
-        try {
-            ReadExactDecimal(texts[AqiSlot(input)], separator);
-        } catch (const ConvertError& e) {
-            throw ConvertError(std::string(TrimBlanks(key)) + ": " + e.message());
+        if (IsAqiNotMonitored(edition, text)) {
+            texts[AqiSlot(input)] = std::string(text);
+        } else {
+            texts[AqiSlot(input)] = AqiCoreText(input, text, settings, separator);
+            try {
+                ReadExactDecimal(texts[AqiSlot(input)], separator);
+            } catch (const ConvertError& e) {
+                throw ConvertError(std::string(TrimBlanks(key)) + ": " + e.message());
+            }
         }
         given[AqiSlot(input)] = texts[AqiSlot(input)];
     }
-    const AqiResult result = AssessAqi(edition, settings.report, given, separator);
+    const AqiResult result =
+        AssessAqi(edition, settings.report, given, separator, settings.particulates);
     const AqiLevel& level = *result.level;
+    const AqiResultTexts t = AqiResultTextsOf(result, separator);
 
     if (format == Format::Text) {
-        const AqiResultTexts t = AqiResultTextsOf(result);
         std::string out = Heading(edition, settings.report);
         for (std::size_t k = 0; k < t.rows.size(); ++k) {
             const AqiInput input = result.subIndices[k].input;
             out += t.rows[k].name + ": " + typed[AqiSlot(input)] + " " +
-                   std::string(AqiUnitOf(input, settings)) + ", IAQI " + t.rows[k].iaqi + '\n';
+                   std::string(AqiUnitOf(input, settings));
+            if (!t.rows[k].rounded.empty()) {
+                out += ", 修约 " + t.rows[k].rounded;
+            }
+            out += ", IAQI " + t.rows[k].iaqi + '\n';
         }
-        for (const std::string* line : {&t.aqi, &t.level, &t.category, &t.primary, &t.exceeding}) {
+        for (const std::string* line :
+             {&t.aqi, &t.level, &t.category, &t.primary, &t.exceeding, &t.withheld}) {
             if (!line->empty()) {
                 out += *line + '\n';
             }
         }
-        out += "颜色: " + ColourText(t.colour) + '\n';
-        out += "对健康的影响: " + t.health + '\n';
-        out += "建议采取的措施: " + t.measures + '\n';
+        if (t.hasColour) {
+            out += "颜色: " + ColourText(t.colour) + '\n';
+            out += "对健康的影响: " + t.health + '\n';
+            out += "建议采取的措施: " + t.measures + '\n';
+        }
+        for (const std::string& group : t.sensitive) {
+            out += std::string(AqiSensitiveTitle()) + ": " + group + '\n';
+        }
         return out;
     }
 
@@ -83,6 +107,9 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
         entry["name"] = AqiInputName(sub.input);
         entry["concentration"] = typed[AqiSlot(sub.input)];
         entry["unit"] = AqiUnitOf(sub.input, settings);
+        entry["rounded"] = JsonNumber(
+            sub.rounded ? std::optional(AqiBoundText(sub.input, *sub.rounded, settings, "."))
+                        : std::nullopt);
         entry["iaqi"] = sub.iaqi ? Json(*sub.iaqi) : Json(nullptr);
         entry["beyond_scale"] = sub.beyondScale;
         entry["assessed_by"] = sub.assessedBy ? Json(AqiInputKey(*sub.assessedBy)) : Json(nullptr);
@@ -99,14 +126,30 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
     json["standard"] = AqiEditionName(edition);
     json["report"] = AqiReportName(settings.report);
     json["sub_indices"] = std::move(subIndices);
-    json["aqi"] = result.aqi;
-    json["primary"] = names(result.primary);
-    json["exceeding"] = names(result.exceeding);
-    json["level"] = level.level;
-    json["category"] = level.category;
-    json["colour"] = ColourText(level.colour);
-    json["health"] = level.health;
-    json["measures"] = level.measures;
+    // 5.3.1: a withheld AQI and all that follows from it is published as none.
+    const auto published = [&](Json value) { return result.withheld ? Json(nullptr) : value; };
+    json["aqi"] = published(result.aqi);
+    json["primary"] = published(names(result.primary));
+    if (AqiNamesExceeding(edition)) {
+        json["exceeding"] = names(result.exceeding);
+    }
+    json["level"] = published(level.level);
+    json["level_number"] = published(static_cast<int>(&level - AqiLevels(edition).data()) + 1);
+    json["category"] = published(level.category);
+    json["colour"] = published(ColourText(level.colour));
+    json["health"] = published(level.health);
+    json["measures"] = published(level.measures);
+    if (AqiWithheldUpTo(edition)) {
+        Json missing = Json::array();
+        for (AqiInput input : result.missing) {
+            missing.push_back(AqiInputKey(input));
+        }
+        json["missing"] = std::move(missing);
+        json["withheld"] = result.withheld ? Json(t.withheld) : Json(nullptr);
+    }
+    if (!AqiSensitiveGroups(edition).empty()) {
+        json["sensitive_groups"] = t.sensitive;
+    }
     return Dump(json);
 }
 
@@ -154,11 +197,12 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
         throw ConvertError("aqi: " + e.message());
     }
     try {
-        primary = ParseAqiPrimary(edition, settings.report, primaryText);
+        primary = ParseAqiPrimary(edition, settings.report, primaryText, settings.particulates);
     } catch (const ConvertError& e) {
         throw ConvertError("primary: " + e.message());
     }
-    const std::vector<AqiBounds> bounds = AqiBoundsOf(edition, settings.report, aqi, primary);
+    const std::vector<AqiBounds> bounds =
+        AqiBoundsOf(edition, settings.report, aqi, primary, settings.particulates);
 
     if (format == Format::Text) {
         std::string out = Heading(edition, settings.report);
@@ -175,7 +219,8 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
                 out += "c";
             }
             if (b.high) {
-                out += " ≤ " + AqiBoundText(b.input, *b.high, settings, separator);
+                out += (b.highIncluded ? " ≤ " : " < ") +
+                       AqiBoundText(b.input, *b.high, settings, separator);
             }
             if (!b.low && !b.high) {
                 out += " 不限";
@@ -202,6 +247,7 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
         entry["low"] = JsonNumber(text(b.low));
         entry["low_included"] = b.lowIncluded;
         entry["high"] = JsonNumber(text(b.high));
+        entry["high_included"] = b.highIncluded;
         list.push_back(std::move(entry));
     }
     Json names = Json::array();

@@ -54,21 +54,28 @@ const char* const Footer = R"(CSV files:
   1 a row failed, 2 usage error.
 
 AQI (aqi):
-  One reading is KEY=VALUE pairs, any subset of so2 no2 pm10 pm2.5 co o3 (the
-  1-hour value) o3_8h and, hourly, so2_24h (or each value's own key, as pm10_24h):
-  a value left out is not assessed. In ug/m3 as the standard publishes them, CO
-  in mg/m3 (--unit mg: all in mg/m3). Without --standard a reading uses the
-  newest edition built; a file needs it. Files: columns by header (those names in
-  any case, pm25, or 二氧化硫 二氧化氮 可吸入颗粒物 细颗粒物 一氧化碳 臭氧 臭氧1小时
-  臭氧8小时; --column KEY=NAME), appended: each value's KEY_iaqi (so2_24h_iaqi,
-  o3_8h_iaqi, ...), aqi, primary, exceeding, level, category, beyond_scale (values
-  above their table: IAQI 500), standard, error. A negative concentration fails
-  its row. --reverse reads aqi and primary (or 空气质量指数, 首要污染物) and writes
-  each value's KEY_low and KEY_high: the concentrations above KEY_low (open end)
-  and at most KEY_high (closed end) give the AQI; a pollutant not primary gets
-  its upper bound only, and so do O3's two values. SO2 1-hour and O3 8-hour
-  values above 800 ug/m3 are assessed by the other value and are left out of the
-  ranges.
+  Editions: hj633-2026 (in force from 2026-03-01) and hj633-2012. One reading is
+  KEY=VALUE pairs, any subset of so2 no2 pm10 pm2.5 co o3 (the 1-hour value) o3_8h
+  and, hourly 2012, so2_24h (or each value's own key, as pm10_24h): a value left
+  out is not assessed. The 2026 daily report takes no o3; its hourly report takes
+  six 1-hour values. In ug/m3 as the standard publishes them, CO in mg/m3 (--unit
+  mg: all in mg/m3). 2026 rounds each value half to even (ug/m3 to integers, CO to
+  0.1) before its IAQI. Without --standard a reading uses the newest edition
+  built; a file needs it, or --standard in-force to take each row's edition from
+  its date (--date-column). Files: columns by header (those names in any case,
+  pm25, or 二氧化硫 二氧化氮 可吸入颗粒物 细颗粒物 一氧化碳 臭氧 臭氧1小时 臭氧8小时;
+  --column KEY=NAME), appended: each value's KEY_rounded (2026) and KEY_iaqi
+  (so2_24h_iaqi, o3_8h_iaqi, ...), aqi, primary, exceeding (2012), level,
+  category, level_number (1-6), colour (#RRGGBB), beyond_scale (values above their
+  table: IAQI 500), standard, error. In 2026 a missing value (--allow-missing)
+  writes NA and withholds an AQI of 100 or less (NA), and "/" is a value not
+  monitored. A negative concentration fails its row. --reverse reads aqi and
+  primary (or 空气质量指数, 首要污染物) and writes each value's KEY_low and KEY_high:
+  the concentrations above KEY_low (open end) and at most KEY_high (closed end)
+  give the AQI; in 2026 KEY_ends tells which ends belong to the range: [ or (,
+  then ] or ). A pollutant not primary gets its upper bound only, and so do O3's two
+  values. SO2 1-hour and O3 8-hour values above 800 ug/m3 that the other value
+  assesses (2012) are left out of the ranges.
 
 Examples:
   halvent-cli assess 0.12 0.12 0.3
@@ -78,10 +85,12 @@ Examples:
   printf 'day,so2,no2,tsp\n1,0.05,0.08,0.3\n' | halvent-cli assess
   halvent-cli assess --unit ug daily.csv --output indices.csv
   halvent-cli concentrations --interval --particulate pm10 --input reports.csv
-  halvent-cli aqi pm2.5=60 pm10=40 so2=5 no2=20 co=0.5 o3=50 o3_8h=40
-  halvent-cli aqi --format json --report hourly so2=900 so2_24h=120
+  halvent-cli aqi pm2.5=60 pm10=40 so2=5 no2=20 co=0.5 o3_8h=40
+  halvent-cli aqi --format json --report hourly so2=900 pm2.5=80
+  halvent-cli aqi --standard hj633-2012 --report hourly so2=900 so2_24h=120
   halvent-cli aqi --reverse aqi=82 primary=PM2.5
-  halvent-cli aqi --standard hj633-2012 daily.csv --output daily-aqi.csv
+  halvent-cli aqi --standard hj633-2026 daily.csv --output daily-aqi.csv
+  halvent-cli aqi --standard in-force --allow-missing --input series.csv
   halvent-cli aqi --standard hj633-2012 --reverse --input reports.csv
 )";
 
@@ -294,7 +303,7 @@ const Tool Tools[] = {
      "VALUE",
      "KEY=VALUE pairs (pm2.5=60 o3_8h=40; aqi=82 primary=PM2.5 with --reverse), one reading; or "
      "one FILE",
-     {"--standard", "--report", "--reverse"},
+     {"--standard", "--report", "--reverse", "--particulates", "--date-column"},
      AqiCommand},
 };
 
@@ -337,6 +346,8 @@ private:
 struct Typed {
     std::string unit = "mg";
     std::string report = "daily";
+    std::string particulates = "24h";
+    std::string dateColumn = "date";
     std::string input = "-";
     std::string output = "-";
     std::string na;
@@ -366,9 +377,21 @@ void AddOptions(CLI::App& app, RunRequest& request, Typed& typed) {
     app.add_flag("--interval", request.interval,
                  "concentrations: also the lowest and highest concentration giving each index");
     app.add_option("--standard", request.standard,
-                   "aqi: the edition, one of " + AqiStandardKeyList() +
-                       " (needed for files; a reading without it takes the newest built)")
+                   "aqi: the edition, one of " + AqiStandardKeyList() + ", or " +
+                       std::string(InForceKey) +
+                       ": each row's edition by its date (before 2026-03-01 hj633-2012). Needed "
+                       "for files; a reading without it takes the newest built")
         ->type_name("EDITION");
+    app.add_option("--particulates", typed.particulates,
+                   "aqi --report hourly: 24h, the 2012 text's 24-hour moving PM10 and PM2.5, or "
+                   "1h, the 1-hour values on the daily breakpoints and no O3 8-hour, as the "
+                   "national platform published the 2012 hourly report (2026 always takes 1h)")
+        ->type_name("PERIOD")
+        ->check(CLI::IsMember({"24h", "1h"}));
+    app.add_option("--date-column", typed.dateColumn,
+                   "aqi --standard in-force: the column of each row's date (default: date), an "
+                   "ISO date or a date-time starting with one")
+        ->type_name("NAME");
     app.add_option("--report", typed.report, "aqi: daily (日报, the default) or hourly (实时报)")
         ->type_name("REPORT")
         ->check(CLI::IsMember({"daily", "hourly"}));
@@ -439,6 +462,8 @@ const Tool& ParseCommandLine(CLI::App& app, int argc, char** argv, RunRequest& r
     };
     request.unit = given("--unit", typed.unit);
     request.report = given("--report", typed.report);
+    request.particulates = given("--particulates", typed.particulates);
+    request.dateColumn = given("--date-column", typed.dateColumn);
     request.input = given("--input", typed.input);
     request.output = given("--output", typed.output);
     request.na = given("--na", typed.na);

@@ -62,7 +62,12 @@ TEST(Aqi, SingleReadingsGiveTheCoresResults) {
     };
     for (const ReadingCase& c : cases) {
         SCOPED_TRACE(c.tag);
-        std::vector<std::string> args{"aqi", "--format", "json", "--report",
+        std::vector<std::string> args{"aqi",
+                                      "--standard",
+                                      "hj633-2012",
+                                      "--format",
+                                      "json",
+                                      "--report",
                                       std::string(AqiReportName(c.report))};
         args.insert(args.end(), c.values.begin(), c.values.end());
         const Outcome o = RunCli(args);
@@ -91,7 +96,7 @@ TEST(Aqi, SingleReadingsGiveTheCoresResults) {
         EXPECT_EQ(json["category"], core.level->category);
 
         // The text names the edition and carries the dialog's lines.
-        args.erase(args.begin() + 1, args.begin() + 3);
+        args.erase(args.begin() + 3, args.begin() + 5);
         const Outcome text = RunCli(args);
         EXPECT_EQ(text.status, 0);
         EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
@@ -116,11 +121,11 @@ TEST(Aqi, RefusedReadingsSayWhy) {
          1,
          "co: 'abc' is not a valid floating point value.\n"},
         {"hourly SO2 above 800 alone",
-         {"aqi", "--report", "hourly", "so2=801"},
+         {"aqi", "--standard", "hj633-2012", "--report", "hourly", "so2=801"},
          1,
          "SO2 1-hour concentration above 800 µg/m³ needs the SO2 24-hour concentration.\n"},
         {"O3 8-hour above 800 alone",
-         {"aqi", "o3_8h=800.1"},
+         {"aqi", "--standard", "hj633-2012", "o3_8h=800.1"},
          1,
          "O3 8-hour concentration above 800 µg/m³ needs the O3 1-hour concentration.\n"},
         {"unknown key",
@@ -135,7 +140,8 @@ TEST(Aqi, RefusedReadingsSayWhy) {
         {"an edition not built",
          {"aqi", "--standard", "hj633-1999", "so2=3"},
          2,
-         "halvent-cli: --standard hj633-1999: the editions built are hj633-2012\n"},
+         "halvent-cli: --standard hj633-1999: the editions built are hj633-2012, hj633-2026, or "
+         "in-force for each row's edition by its date\n"},
         {"the old index's options",
          {"aqi", "--interval", "so2=3"},
          2,
@@ -175,7 +181,8 @@ TEST(Aqi, MilligramsMoveTheDecimalPointOfTheMicrogramValues) {
 TEST(Aqi, ReverseReadingAsJsonNumbers) {
     for (const bool mg : {false, true}) {
         SCOPED_TRACE(mg ? "mg" : "ug");
-        std::vector<std::string> args{"aqi", "--reverse", "--format", "json"};
+        std::vector<std::string> args{"aqi",       "--standard", "hj633-2012",
+                                      "--reverse", "--format",   "json"};
         if (mg) {
             args.insert(args.end(), {"--unit", "mg"});
         }
@@ -195,7 +202,8 @@ TEST(Aqi, ReverseReadingAsJsonNumbers) {
     }
 }
 
-const std::string Results = "aqi,primary,exceeding,level,category,beyond_scale,standard";
+const std::string Results =
+    "aqi,primary,exceeding,level,category,level_number,colour,beyond_scale,standard";
 
 TEST(Aqi, FilesGainTheIndexAndRowErrors) {
     const std::string daily = "pm2.5,pm10,so2,no2,co,o3,o3_8h\n"
@@ -210,13 +218,16 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
         "pm2.5_24h_iaqi," +
         Results +
         ",error\n"
-        "135.3,40,5,20,2.2,50,40,5,25,40,55,16,20,179,179,PM2.5,PM2.5,四级,中度污染,,HJ 633-2012,\n"
-        "-1,40,5,20,0.5,50,40,,,,,,,,,,,,,,,pm2.5: PM2.5 24-hour concentration '-1' is "
-        "negative.\n"
-        "60,40,5,20,0.5,850,900,5,25,40,13,325,,82,325,O3,O3,六级,严重污染,,HJ 633-2012,\n"
-        "700,40,5,20,0.5,50,40,5,25,40,13,16,20,500,500,PM2.5,PM2.5,六级,严重污染,pm2.5_24h,HJ "
+        "135.3,40,5,20,2.2,50,40,5,25,40,55,16,20,179,179,PM2.5,PM2.5,四级,中度污染,4,#FF0000,,HJ "
         "633-2012,\n"
-        "35,40,5,20,0.5,abc,40,,,,,,,,,,,,,,,o3: 'abc' is not a valid floating point value.\n";
+        "-1,40,5,20,0.5,50,40,,,,,,,,,,,,,,,,,pm2.5: PM2.5 24-hour concentration '-1' is "
+        "negative.\n"
+        "60,40,5,20,0.5,850,900,5,25,40,13,325,,82,325,O3,O3,六级,严重污染,6,#7E0023,,HJ "
+        "633-2012,\n"
+        "700,40,5,20,0.5,50,40,5,25,40,13,16,20,500,500,PM2.5,PM2.5,六级,严重污染,6,#7E0023,pm2.5_"
+        "24h,HJ "
+        "633-2012,\n"
+        "35,40,5,20,0.5,abc,40,,,,,,,,,,,,,,,,,o3: 'abc' is not a valid floating point value.\n";
     RunCases({
         {"daily, every value",
          {"aqi", "--standard", "hj633-2012"},
@@ -231,21 +242,23 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
          daily,
          2,
          "",
-         "halvent-cli: aqi on a file needs --standard (hj633-2012), so that a series keeps its "
-         "meaning when a new edition is built\n"},
+         "halvent-cli: aqi on a file needs --standard (hj633-2012, hj633-2026, in-force), so that "
+         "a "
+         "series keeps its meaning when a new edition is built\n"},
         {"Chinese names, other columns kept, a missing value allowed",
          {"aqi", "--standard", "HJ 633-2012", "--allow-missing"},
          "城市,细颗粒物,臭氧8小时,一氧化碳\n北京,75,NA,4\n",
          0,
          "城市,细颗粒物,臭氧8小时,一氧化碳,co_24h_iaqi,o3_8h_iaqi,pm2.5_24h_iaqi," + Results +
-             ",missing,error\n北京,75,NA,4,100,,100,100,CO、PM2.5,,二级,良,,HJ 633-2012,o3_8h,\n",
+             ",missing,error\n北京,75,NA,4,100,,100,100,CO、PM2.5,,二级,良,2,#FFFF00,,HJ "
+             "633-2012,o3_8h,\n",
          ""},
         {"hourly SO2 above 800 needs its 24-hour column",
          {"aqi", "--standard", "hj633-2012", "--report", "hourly"},
          "SO2,CO\n900,4\n",
          1,
          "SO2,CO,so2_1h_iaqi,co_1h_iaqi," + Results +
-             ",error\n900,4,,,,,,,,,,SO2 1-hour concentration above 800 µg/m³ needs the SO2 "
+             ",error\n900,4,,,,,,,,,,,,SO2 1-hour concentration above 800 µg/m³ needs the SO2 "
              "24-hour concentration; the file has no such column: add it or name it with "
              "--column "
              "so2_24h=NAME.\n",
@@ -257,23 +270,24 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
          {"aqi", "--standard", "hj633-2012", "--column", "pm2.5=fine"},
          "fine\n60\n",
          0,
-         "fine,pm2.5_24h_iaqi," + Results + ",error\n60,82,82,PM2.5,,二级,良,,HJ 633-2012,\n",
+         "fine,pm2.5_24h_iaqi," + Results +
+             ",error\n60,82,82,PM2.5,,二级,良,2,#FFFF00,,HJ 633-2012,\n",
          ""},
         {"decimal commas in a ';' file",
          {"aqi", "--standard", "hj633-2012"},
          "co;pm10\n2,2;40\n",
          0,
          "co;pm10;pm10_24h_iaqi;co_24h_iaqi;" +
-             std::string("aqi;primary;exceeding;level;category;") +
-             "beyond_scale;standard;error\n2,2;40;40;55;55;CO;;二级;良;;HJ 633-2012;\n",
+             std::string("aqi;primary;exceeding;level;category;level_number;colour;") +
+             "beyond_scale;standard;error\n2,2;40;40;55;55;CO;;二级;良;2;#FFFF00;;HJ 633-2012;\n",
          ""},
         {"mg/m3 read as ug/m3 warns once per column",
          {"aqi", "--standard", "hj633-2012"},
          "pm2.5,co\n0.06,0.5\n0.07,0.6\n",
          0,
          "pm2.5,co,co_24h_iaqi,pm2.5_24h_iaqi," + Results +
-             ",error\n0.06,0.5,13,1,13,,,一级,优,,HJ 633-2012,\n"
-             "0.07,0.6,15,1,15,,,一级,优,,HJ 633-2012,\n",
+             ",error\n0.06,0.5,13,1,13,,,一级,优,1,#00E400,,HJ 633-2012,\n"
+             "0.07,0.6,15,1,15,,,一级,优,1,#00E400,,HJ 633-2012,\n",
          "halvent-cli: pm2.5: 2 of 2 values are below 1 µg/m³; if the file is in mg/m³, give "
          "--unit mg\n"},
         {"--unit mg",
@@ -281,7 +295,7 @@ TEST(Aqi, FilesGainTheIndexAndRowErrors) {
          "pm2.5,co\n0.06,0.5\n",
          0,
          "pm2.5,co,co_24h_iaqi,pm2.5_24h_iaqi," + Results +
-             ",error\n0.06,0.5,13,82,82,PM2.5,,二级,良,,HJ 633-2012,\n",
+             ",error\n0.06,0.5,13,82,82,PM2.5,,二级,良,2,#FFFF00,,HJ 633-2012,\n",
          ""},
         {"no value column",
          {"aqi", "--standard", "hj633-2012"},
