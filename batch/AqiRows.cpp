@@ -84,10 +84,9 @@ public:
             return EqualIgnoringAsciiCase(TrimBlanks(name), key);
         });
         if (column_ == NoColumn) {
-            header.Missing("date",
-                           key + " (the column --date-column names; --standard in-force "
-                                 "takes each row's edition from its date)",
-                           "date");
+            throw UsageError("the header has no date column '" + key +
+                             "': --standard in-force takes each row's edition from its date; "
+                             "name the column with --date-column NAME");
         }
         header_ = &header;
     }
@@ -197,6 +196,16 @@ public:
         AqiResult& r = result_;
         // The value being read, so that its text's error names its column.
         std::optional<AqiInput> reading;
+        if (marksNotMonitored) {
+            // A value the file has no column for is one the station does not monitor, not a
+            // missing one: only an empty or marked cell withholds the AQI (5.3.1).
+            for (AqiInput input :
+                 AqiReportInputs(edition, settings_.report, settings_.particulates)) {
+                if (columns_[AqiSlot(input)] == NoColumn) {
+                    texts[AqiSlot(input)] = AqiNotMonitoredMark(edition);
+                }
+            }
+        }
         try {
             for (AqiInput input : found_) {
                 if (!AqiReportTakes(edition, settings_.report, input, settings_.particulates)) {
@@ -398,7 +407,7 @@ private:
 
 // "[", "(", "]", ")": whether a bound belongs to the range.
 std::string_view EndsOf(const AqiBounds& b) {
-    if (b.lowIncluded) {
+    if (!b.low || b.lowIncluded) { // without a low bound the range starts at 0
         return b.highIncluded ? "[]" : "[)";
     }
     return b.highIncluded ? "(]" : "()";

@@ -596,7 +596,18 @@ std::vector<AqiInput> ParseAqiPrimary(AqiEdition edition, AqiReport report, std:
     };
     std::array<bool, AqiInputCount> named{};
     for (std::string_view name : PrimaryPollutantNames(text)) {
-        const auto input = FindAqiInput(edition, report, name, particulates);
+        auto input = FindAqiInput(edition, report, name, particulates);
+        if (!input &&
+            (EqualIgnoringAsciiCase(TrimBlanks(name), "o3") || TrimBlanks(name) == "臭氧")) {
+            // A primary pollutant names the pollutant: O3 is the report's O3 value even where
+            // it is not the 1-hour one (2026 daily: the 8-hour value).
+            for (AqiInput candidate : AqiReportInputs(edition, report, particulates)) {
+                if (PollutantOf(candidate) == O3) {
+                    input = candidate;
+                    break;
+                }
+            }
+        }
         if (!input) {
             fail({"'", name, "' is not a value of the ", AqiReportName(report), " report"});
         }

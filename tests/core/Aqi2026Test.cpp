@@ -358,6 +358,9 @@ TEST(Aqi2026Range, PublishedReportsGiveTheirBounds) {
     EXPECT_THROW(AqiBoundsOf(E2026, AqiReport::Daily, 51, {PM25_24h}), ConvertError);
     EXPECT_EQ(ParseAqiPrimary(E2026, AqiReport::Daily, "PM10、CO"),
               (std::vector<AqiInput>{CO_24h, PM10_24h}));
+    // A pollutant's name is the report's value of it: O3 in 2026's daily report is 8-hour.
+    EXPECT_EQ(ParseAqiPrimary(E2026, AqiReport::Daily, "O3"), std::vector<AqiInput>{O3_8h});
+    EXPECT_EQ(ParseAqiPrimary(E2026, AqiReport::Hourly, "臭氧"), std::vector<AqiInput>{O3_1h});
 }
 
 // The edition in force by the date: 2012 up to 2026-02-28, 2026 from 2026-03-01.
