@@ -7,6 +7,7 @@
 #include "Aqi.h"
 #include "Oracles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +23,29 @@ using namespace halvent;
 // How far the extended estimate may be from the exact interpolation.
 constexpr long double Slack = 1e-9L;
 
-void CheckIaqi(AqiInput input, const ExactDecimal& value, long double estimate,
+void CheckIaqi(AqiEdition edition, AqiInput input, const ExactDecimal& value, long double estimate,
                std::string_view text) {
-    const AqiIaqi iaqi = IaqiOf(AqiEdition::HJ633_2012, input, value);
-    const auto points = AqiBreakpoints(AqiEdition::HJ633_2012, input);
+    const AqiIaqi iaqi = IaqiOf(edition, input, value);
+    if (const auto decimals = AqiRoundingDecimals(edition, AqiPollutantOf(input))) {
+        // The edition rounds first: the rounded value lies within half a unit and gives the
+        // same IAQI; the rest of the checks hold for it.
+        Expect(iaqi.rounded.has_value(), "an edition that rounds kept no rounded value", text);
+        const auto rounded = ReadReal(ExactDecimalText(*iaqi.rounded, "."));
+        Expect(rounded.has_value(), "a rounded value that does not read", text);
+        const long double half = std::pow(10.0L, -*decimals) / 2;
+        Expect(std::fabs(*rounded - estimate) <= half * (1 + Slack) + estimate * Slack,
+               "a value rounded further than half a unit", text);
+        Expect(IaqiOf(edition, input, *iaqi.rounded) == iaqi, "rounding again changes the IAQI",
+               text);
+        estimate = *rounded;
+    }
+    const auto points = AqiBreakpoints(edition, input);
     const auto top = static_cast<long double>(points.back().concentration);
     if (estimate > top * (1 + Slack)) {
-        Expect(!iaqi.iaqi || (*iaqi.iaqi == 500 && iaqi.beyondScale),
-               "a value above the table got an IAQI", text);
+        const bool holdsTop = AqiAboveTopOf(edition, input) == AqiAboveTop::TopIaqi;
+        Expect(holdsTop ? iaqi.iaqi == points.back().iaqi && !iaqi.beyondScale
+                        : !iaqi.iaqi || (*iaqi.iaqi == 500 && iaqi.beyondScale),
+               "a value above the table got another IAQI", text);
         return;
     }
     if (estimate < top * (1 - Slack)) {
@@ -50,10 +66,12 @@ void CheckIaqi(AqiInput input, const ExactDecimal& value, long double estimate,
         }
     }
     if (iaqi.iaqi && !iaqi.beyondScale) {
-        const auto range = AqiConcentrationRange(AqiEdition::HJ633_2012, input, *iaqi.iaqi);
+        const auto range = AqiConcentrationRange(edition, input, *iaqi.iaqi);
         Expect(range.has_value(), "an IAQI given has no range", text);
-        Expect(IaqiOf(AqiEdition::HJ633_2012, input, range->high).iaqi == iaqi.iaqi,
-               "the top of an IAQI's range gives another IAQI", text);
+        Expect((IaqiOf(edition, input, range->high).iaqi == iaqi.iaqi) == range->highIncluded,
+               "the top of an IAQI's range against its end", text);
+        Expect((IaqiOf(edition, input, range->low).iaqi == iaqi.iaqi) == range->lowIncluded,
+               "the bottom of an IAQI's range against its end", text);
     }
 }
 
@@ -77,8 +95,10 @@ void CheckReading(std::string_view text, char separator) {
     if (value.negative) {
         return;
     }
-    for (AqiInput input : AqiInputs) {
-        CheckIaqi(input, value, *reading, text);
+    for (AqiEdition edition : AqiEditions) {
+        for (AqiInput input : AqiInputs) {
+            CheckIaqi(edition, input, value, *reading, text);
+        }
     }
 }
 
@@ -87,21 +107,26 @@ void CheckReport(std::string_view data) {
         return;
     }
     const AqiReport report = (data[0] & 1) != 0 ? AqiReport::Hourly : AqiReport::Daily;
+    const AqiEdition edition = AqiEditions[static_cast<std::size_t>(data[0] >> 1 & 1)];
     data.remove_prefix(1);
     AqiTexts texts;
     for (std::size_t k = 0; k < AqiInputCount && !data.empty(); ++k) {
         const std::size_t bar = data.find('|');
         const std::string_view field = data.substr(0, bar);
-        if (!field.empty() && AqiReportTakes(AqiEdition::HJ633_2012, report, AqiInputs[k])) {
+        if (!field.empty() && AqiReportTakes(edition, report, static_cast<AqiInput>(k))) {
             texts[k] = field;
         }
         data = bar == std::string_view::npos ? std::string_view{} : data.substr(bar + 1);
     }
     try {
-        const AqiResult result = AssessAqi(AqiEdition::HJ633_2012, report, texts, ".");
+        const AqiResult result = AssessAqi(edition, report, texts, ".");
         Expect(result.aqi >= 0 && result.aqi <= 500, "an AQI outside 0 ... 500", data);
-        Expect(result.aqi >= result.level->low && result.aqi <= result.level->high,
+        // An AQI of 0 lies below 2026's first level, which it takes.
+        Expect((result.aqi >= result.level->low || result.level == AqiLevels(edition).data()) &&
+                   result.aqi <= result.level->high,
                "an AQI outside its level", data);
+        Expect(!result.withheld || (result.aqi <= 100 && !result.missing.empty()),
+               "an AQI withheld above 100 or with nothing missing", data);
         Expect(result.primary.empty() == (result.aqi <= 50), "primary pollutants against 50", data);
         bool reached = false;
         for (const AqiSubIndex& sub : result.subIndices) {
@@ -114,20 +139,29 @@ void CheckReport(std::string_view data) {
     }
 }
 
-// The primary pollutant column: each value a report takes, once, in the table's order.
+// The primary pollutant column: each value a report takes, once, in the edition's order.
 void CheckPrimary(std::string_view text) {
-    for (AqiReport report : {AqiReport::Daily, AqiReport::Hourly}) {
-        try {
-            const std::vector<AqiInput> inputs =
-                ParseAqiPrimary(AqiEdition::HJ633_2012, report, text);
-            for (std::size_t k = 0; k < inputs.size(); ++k) {
-                Expect(AqiReportTakes(AqiEdition::HJ633_2012, report, inputs[k]),
-                       "a primary value the report lacks", text);
-                Expect(k == 0 || inputs[k - 1] < inputs[k], "primary values out of order", text);
+    for (AqiEdition edition : AqiEditions) {
+        const auto order = AqiPollutantsOf(edition);
+        const auto rank = [&](AqiInput input) {
+            return std::find(order.begin(), order.end(), AqiPollutantOf(input)) - order.begin();
+        };
+        for (AqiReport report : {AqiReport::Daily, AqiReport::Hourly}) {
+            try {
+                const std::vector<AqiInput> inputs = ParseAqiPrimary(edition, report, text);
+                for (std::size_t k = 0; k < inputs.size(); ++k) {
+                    Expect(AqiReportTakes(edition, report, inputs[k]),
+                           "a primary value the report lacks", text);
+                    Expect(
+                        k == 0 || rank(inputs[k - 1]) < rank(inputs[k]) ||
+                            (rank(inputs[k - 1]) == rank(inputs[k]) && inputs[k - 1] < inputs[k]),
+                        "primary values out of order", text);
+                }
+            } catch (const ConvertError& e) {
+                Expect(
+                    e.message().starts_with("'" + std::string(text) + "' is not a valid primary"),
+                    "a refused list without its text", text);
             }
-        } catch (const ConvertError& e) {
-            Expect(e.message().starts_with("'" + std::string(text) + "' is not a valid primary"),
-                   "a refused list without its text", text);
         }
     }
 }
