@@ -196,6 +196,7 @@ public:
         AqiResult& r = result_;
         // The value being read, so that its text's error names its column.
         std::optional<AqiInput> reading;
+        notMonitored_.clear();
         if (marksNotMonitored) {
             // A value the file has no column for is one the station does not monitor, not a
             // missing one: only an empty or marked cell withholds the AQI (5.3.1).
@@ -214,6 +215,7 @@ public:
                 const std::string_view cell = record[columns_[AqiSlot(input)]];
                 if (marksNotMonitored && IsAqiNotMonitored(edition, cell)) {
                     texts[AqiSlot(input)] = cell;
+                    notMonitored_.push_back(input);
                     continue;
                 }
                 if (IsMissing(cell, options_)) {
@@ -289,14 +291,12 @@ public:
         }
         if (marksNotMonitored) {
             // Tables 4 and 5: a value not monitored "/", a missing one "NA", in both cells.
-            for (AqiInput input : found_) {
-                const auto& text = texts[AqiSlot(input)];
-                const bool taken =
-                    AqiReportTakes(edition, settings_.report, input, settings_.particulates);
-                if (taken && text && IsAqiNotMonitored(edition, *text)) {
-                    cells[rounded_[AqiSlot(input)]] = AqiNotMonitoredMark(edition);
-                    cells[cells_[AqiSlot(input)]] = AqiNotMonitoredMark(edition);
-                } else if (taken && !text) {
+            for (AqiInput input : notMonitored_) {
+                cells[rounded_[AqiSlot(input)]] = AqiNotMonitoredMark(edition);
+                cells[cells_[AqiSlot(input)]] = AqiNotMonitoredMark(edition);
+            }
+            for (AqiInput input : r.missing) {
+                if (columns_[AqiSlot(input)] != NoColumn) {
                     cells[rounded_[AqiSlot(input)]] = NotAvailable;
                     cells[cells_[AqiSlot(input)]] = NotAvailable;
                 }
@@ -386,6 +386,7 @@ private:
     std::array<std::size_t, AqiInputCount> rounded_{};   // of its rounded value, where rounds_
     std::array<bool, AqiInputCount> counted_{};          // read for the unit warning
     std::array<std::string, AqiInputCount> roundedText_; // the row's, by input
+    std::vector<AqiInput> notMonitored_;                 // the row's cells marked so
     std::vector<AqiInput> found_;                        // inputs with a column, in report order
     std::size_t first_ = 0;                              // the aqi cell
     // A value's IAQI, its rounded text where the edition rounds, and whether it lies below 1,

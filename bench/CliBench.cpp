@@ -280,6 +280,11 @@ int main(int argc, char** argv) {
             {"halvent-cli aqi (7 values a row)",
              {cli, "aqi", "--standard", "hj633-2012", "--input", aqiInput, "--output", output},
              7},
+            // The same file: 2026's daily report takes six of the values (no O3 1-hour) and
+            // rounds each before its IAQI.
+            {"halvent-cli aqi 2026 (6 values a row)",
+             {cli, "aqi", "--standard", "hj633-2026", "--input", aqiInput, "--output", output},
+             6},
         };
         for (const auto& [name, args, values] : runs) {
             const Measure m = name.starts_with("bare")    ? bare

@@ -701,6 +701,10 @@ std::string_view AqiNotMonitoredMark(AqiEdition edition) {
 }
 
 bool IsAqiNotMonitored(AqiEdition edition, std::string_view text) {
+    // Asked of every cell of a series: a number is answered at its first character.
+    if (text.empty() || (text.front() >= '0' && text.front() <= '9')) {
+        return false;
+    }
     const std::string_view mark = AqiNotMonitoredMark(edition);
     return !mark.empty() && TrimBlanks(text) == mark;
 }
