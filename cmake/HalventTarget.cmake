@@ -25,6 +25,10 @@ function(halvent_target_settings target)
             $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
         target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
     endif()
+    if(HALVENT_SANITIZE OR HALVENT_FUZZ)
+        # Their RelWithDebInfo defines NDEBUG; the checked preconditions (assert) must run there.
+        target_compile_options(${target} PRIVATE -UNDEBUG)
+    endif()
     if(HALVENT_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
             -fno-sanitize-recover=all)

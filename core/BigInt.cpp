@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 namespace halvent {
 
@@ -122,6 +123,8 @@ void BigInt::ShiftLeft(std::int64_t bits) {
 }
 
 void BigInt::Subtract(const BigInt& other) {
+    // Unsigned: a larger `other` would leave a wrapped-around number that looks valid.
+    assert(Compare(other, *this) <= 0);
     std::int64_t borrow = 0;
     for (std::size_t k = 0; k < limbs_.size(); ++k) {
         std::int64_t d = std::int64_t{limbs_[k]} - borrow -
@@ -187,6 +190,8 @@ U128 BigInt::Quotient(BigInt numerator, const BigInt& divisor, bool& inexact) {
         BigInt shifted = divisor;
         shifted.ShiftLeft(top);
         for (std::int64_t bit = top; bit >= 0; --bit) {
+            // A quotient of 2^128 or more would lose its top bits here without a trace.
+            assert(quotient.hi >> 63 == 0);
             quotient = quotient.ShiftLeft(1);
             if (Compare(numerator, shifted) >= 0) {
                 numerator.Subtract(shifted);

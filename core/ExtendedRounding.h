@@ -6,6 +6,7 @@
 #include "Extended.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 namespace halvent {
@@ -19,8 +20,9 @@ struct U128 {
     int BitLength() const {
         return hi != 0 ? 128 - std::countl_zero(hi) : 64 - std::countl_zero(lo);
     }
-    // 0 <= n < 128 throughout.
+    // 0 <= n < 128 throughout: a shift by 128 or more is undefined in the halves' arithmetic.
     U128 ShiftLeft(int n) const {
+        assert(n >= 0 && n < 128);
         if (n == 0) {
             return *this;
         }
@@ -30,6 +32,7 @@ struct U128 {
         return {hi << n | lo >> (64 - n), lo << n};
     }
     U128 ShiftRight(int n) const {
+        assert(n >= 0 && n < 128);
         if (n == 0) {
             return *this;
         }
