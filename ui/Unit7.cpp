@@ -68,7 +68,9 @@ QLabel* PlaceWrappedLabel(QGroupBox* box) {
 
 void SetWrappedText(QLabel* label, const QString& text) {
     label->setText(text);
-    label->setFixedHeight(label->heightForWidth(BoxTextWidth));
+    // An empty text has no height for a width: it keeps a line's.
+    const int height = label->heightForWidth(BoxTextWidth);
+    label->setFixedHeight(height > 0 ? height : label->fontMetrics().height());
 }
 
 } // namespace
