@@ -516,11 +516,10 @@ private slots:
         QTest::addColumn<QStringList>("rating");
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<QString>("sensitive");
-        const QStringList six{"5", "20.5", "", "0.55", "", "40", "70"};
-        QStringList withPm10 = six;
-        withPm10[2] = "130";
+        // NO2 20.5 and CO 0.55 round half to even to 20 and 0.6.
+        const QStringList day{"5", "20.5", "130", "0.55", "", "40", "70"};
         QTest::newRow("2026: PM10 130 and PM2.5 70 above 100")
-            << Edition2026 << withPm10
+            << Edition2026 << day
             << QStringList{"SO2 24小时平均",
                            "NO2 24小时平均",
                            "CO 24小时平均",
@@ -539,11 +538,11 @@ private slots:
                            "",
                            "HJ 633-2026 日报"}
             << QColor(255, 126, 0)
-            << "可吸入颗粒物（PM10）、细颗粒物（PM2."
-               "5）：患有心血管系统疾病或呼吸系统疾病（如哮喘）的"
-               "人、青少年儿童、户外活动频繁的人以及老年人";
+            << "可吸入颗粒物（PM10）、细颗粒物（PM2.5）："
+               "患有心血管系统疾病或呼吸系统疾病（如哮喘）的人、"
+               "青少年儿童、户外活动频繁的人以及老年人";
         QTest::newRow("2012: the same values")
-            << Edition2012 << withPm10
+            << Edition2012 << day
             << QStringList{"SO2 24小时平均",
                            "NO2 24小时平均",
                            "PM10 24小时平均",
@@ -584,11 +583,11 @@ private slots:
             << "二氧化硫（SO2）：患有哮喘的人、青少年儿童以及老年人\n"
                "二氧化氮（NO2）：患有呼吸系统疾病（如哮喘）的人、青少年儿童以及老年人\n"
                "一氧化碳（CO）：患有心血管系统疾病的人\n"
-               "臭氧（O3）：患有呼吸系统疾病（如哮喘）的人、青少年儿童、户外活动频繁的人以及老年人"
-               "\n"
-               "可吸入颗粒物（PM10）、细颗粒物（PM2."
-               "5）：患有心血管系统疾病或呼吸系统疾病（如哮喘）的"
-               "人、青少年儿童、户外活动频繁的人以及老年人";
+               "臭氧（O3）：患有呼吸系统疾病（如哮喘）的人、"
+               "青少年儿童、户外活动频繁的人以及老年人\n"
+               "可吸入颗粒物（PM10）、细颗粒物（PM2.5）："
+               "患有心血管系统疾病或呼吸系统疾病（如哮喘）的人、"
+               "青少年儿童、户外活动频繁的人以及老年人";
     }
 
     void calculation2026() {
