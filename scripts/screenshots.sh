@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program under a virtual X server: the main window
-# with three concentrations typed in, and the assessment dialog they give.
+# with three concentrations typed in and the assessment dialog they give, then the air quality
+# index page with a day's values in the newest edition (its O3 1-hour box disabled, the tooltip
+# saying why) and the result they give.
 # Usage: scripts/screenshots.sh [path/to/halvent]   (default: the Release build)
 # Needs xvfb, xdotool and imagemagick (scripts/setup.sh --test installs them).
 set -euo pipefail
@@ -36,4 +38,30 @@ xdotool key Tab space
 dialog=$(xdotool search --sync --name '^计算结果$' | head -n 1)
 sleep 1
 import -window "$dialog" "$out/assessment.png"
-echo "Wrote $out/main-window.png and $out/assessment.png"
+xdotool key Escape
+sleep 0.5
+
+# The third page's tab, its first box; Tab then walks the boxes, passing the one the edition
+# does not use.
+xdotool mousemove --window "$main" 295 45 click 1
+sleep 0.3
+xdotool mousemove --window "$main" 262 92 click 1
+for text in 8 52 160 1.35 38 135.3; do
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$text"
+    xdotool key Tab
+done
+# Rest the pointer on the disabled O3 1-hour row's name until its tooltip shows.
+xdotool mousemove --window "$main" 54 203
+sleep 2
+import -window root -crop "$(xdotool getwindowgeometry --shell "$main" |
+    awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {v[$1]=$2} END {print v["WIDTH"] "x" v["HEIGHT"] "+" v["X"] "+" v["Y"]}')" \
+    +repage "$out/aqi-page.png"
+
+# Tab from the last box reached the edition; one more reaches "计算结果".
+xdotool mousemove --window "$main" 5 5
+xdotool key Tab space
+dialog=$(xdotool search --sync --name '^计算结果$' | head -n 1)
+sleep 1
+import -window "$dialog" "$out/aqi-result.png"
+echo "Wrote $out/main-window.png, $out/assessment.png, $out/aqi-page.png and $out/aqi-result.png"

@@ -214,13 +214,14 @@ AqiName AqiNameOf(halvent::AqiPollutant p) {
 struct AqiPageControls {
     QWidget* page;
     QFrame* panel;
-    std::array<QLineEdit*, 7> edits;
+    std::vector<QLineEdit*> edits;
+    std::vector<std::vector<QWidget*>> rows; // each row's labels and box
     QComboBox* edition;
     QPushButton* button;
 };
 
-// The third page: a row per value of the daily report (name, period, box, unit) and the
-// edition, the newest built chosen.
+// The third page: a row per value the daily report takes in any edition (name, period, box,
+// unit) and the edition, the newest chosen.
 AqiPageControls BuildAqiPage(QTabWidget* pages) {
     AqiPageControls controls{};
     controls.page = new QWidget;
@@ -237,16 +238,18 @@ AqiPageControls BuildAqiPage(QTabWidget* pages) {
         const int top = 12 + 28 * int(i);
         const halvent::AqiPollutant pollutant = halvent::AqiPollutantOf(inputs[i]);
         const AqiName name = AqiNameOf(pollutant);
+        std::vector<QWidget*>& row = controls.rows.emplace_back();
         if (name.name != nullptr) {
-            PlaceLabel(controls.panel, QString::fromLatin1(name.name), 16, top);
-            PlaceLabel(controls.panel, QString::fromLatin1(name.subscript), 16 + name.subscriptX,
-                       top + 8, 11);
+            row.push_back(PlaceLabel(controls.panel, QString::fromLatin1(name.name), 16, top));
+            row.push_back(PlaceLabel(controls.panel, QString::fromLatin1(name.subscript),
+                                     16 + name.subscriptX, top + 8, 11));
         } else {
-            PlaceLabel(controls.panel, QString::fromUtf8(halvent::AqiPollutantName(pollutant)), 16,
-                       top);
+            row.push_back(PlaceLabel(
+                controls.panel, QString::fromUtf8(halvent::AqiPollutantName(pollutant)), 16, top));
         }
-        PlaceLabel(controls.panel, QString::fromUtf8(halvent::AqiPeriodText(PageReport, inputs[i])),
-                   64, top);
+        row.push_back(PlaceLabel(controls.panel,
+                                 QString::fromUtf8(halvent::AqiPeriodText(PageReport, inputs[i])),
+                                 64, top));
 
         auto* edit = new QLineEdit(controls.panel);
         edit->setGeometry(196, top, 65, 24);
@@ -255,14 +258,16 @@ AqiPageControls BuildAqiPage(QTabWidget* pages) {
             QString::fromStdString(halvent::AqiInputLabel(PageReport, inputs[i])) +
             QStringLiteral("浓度"));
         edit->setObjectName(QStringLiteral("Edit%1").arg(7 + int(i)));
-        controls.edits[i] = edit;
+        controls.edits.push_back(edit);
+        row.push_back(edit);
 
         // The unit as the other pages write it, the cube's 3 small and high.
         QString unit = QString::fromUtf8(halvent::AqiUnit(pollutant));
         unit.chop(1);
-        PlaceLabel(controls.panel, unit, 268, top);
-        PlaceLabel(controls.panel, QStringLiteral("3"),
-                   268 + controls.panel->fontMetrics().horizontalAdvance(unit), top, 11);
+        row.push_back(PlaceLabel(controls.panel, unit, 268, top));
+        row.push_back(PlaceLabel(controls.panel, QStringLiteral("3"),
+                                 268 + controls.panel->fontMetrics().horizontalAdvance(unit), top,
+                                 11));
     }
 
     const int editionTop = 12 + 28 * int(inputs.size()) + 4;
@@ -275,7 +280,10 @@ AqiPageControls BuildAqiPage(QTabWidget* pages) {
     for (halvent::AqiEdition edition : halvent::AqiEditions) {
         controls.edition->addItem(QString::fromUtf8(halvent::AqiEditionName(edition)));
     }
-    controls.edition->setCurrentIndex(controls.edition->count() - 1);
+    controls.edition->setCurrentIndex(
+        int(std::find(halvent::AqiEditions.begin(), halvent::AqiEditions.end(),
+                      halvent::NewestAqiEdition()) -
+            halvent::AqiEditions.begin()));
     PlaceLabel(controls.panel, QString::fromUtf8(halvent::AqiReportChineseName(PageReport)), 196,
                editionTop);
 
@@ -293,12 +301,13 @@ AqiPageControls BuildAqiPage(QTabWidget* pages) {
     return controls;
 }
 
-// The page's boxes through the core; an empty box is a value not measured. A box the core
-// names in its error gets the focus, so the user lands where the fault is.
-halvent::AqiResult AssessAqiPage(const std::array<QLineEdit*, 7>& edits,
+// The page's boxes through the core; an empty box is a value not measured, and a box the
+// edition does not use is left out whatever it holds. A box the core names in its error gets
+// the focus, so the user lands where the fault is.
+halvent::AqiResult AssessAqiPage(const std::vector<QLineEdit*>& edits,
                                  halvent::AqiEdition edition) {
     const auto inputs = halvent::AqiReportInputsOfAnyEdition(PageReport);
-    std::array<std::string, 7> typed;
+    std::vector<std::string> typed(edits.size());
     halvent::AqiTexts texts;
     for (std::size_t i = 0; i < edits.size(); ++i) {
         typed[i] = edits[i]->text().toStdString();
@@ -354,9 +363,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Button2 = second.button;
     TabSheet3 = third.page;
     Panel3 = third.panel;
-    std::tie(Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13) = std::tuple_cat(third.edits);
+    AqiEdits = third.edits;
+    aqiRows_ = third.rows;
     ComboBox1 = third.edition;
     Button3 = third.button;
+    ComboBox1Change();
     PageControl1->setCurrentWidget(TabSheet1);
 
     N1->setObjectName(QStringLiteral("N1"));
@@ -376,6 +387,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
 
     // The layout's outer size is that of a classic frame with caption and one menu line.
     constexpr int ClassicMenuHeight = 19;
@@ -435,15 +447,34 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     const bool assessed = ReportErrors([this] {
-        Form7->SetFields(halvent::AqiResultTextsOf(AssessAqiPage(AqiEdits(), AqiEditionChosen())));
+        Form7->SetFields(halvent::AqiResultTextsOf(AssessAqiPage(AqiEdits, AqiEditionChosen()),
+                                                   DecimalSeparator()));
     });
     if (assessed) {
         Form7->exec();
     }
 }
 
-std::array<QLineEdit*, 7> TForm1::AqiEdits() const {
-    return {Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit13};
+// The boxes the chosen edition's daily report uses are enabled; any other says why in its
+// tooltip and to screen readers, and keeps what was typed in it for another edition.
+void TForm1::ComboBox1Change() {
+    const halvent::AqiEdition edition = AqiEditionChosen();
+    const auto inputs = halvent::AqiReportInputsOfAnyEdition(PageReport);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const QString note =
+            QString::fromStdString(halvent::AqiNotTakenNote(edition, PageReport, inputs[i]));
+        for (QWidget* widget : aqiRows_[i]) {
+            widget->setEnabled(note.isEmpty());
+            widget->setToolTip(note);
+        }
+        AqiEdits[i]->setAccessibleDescription(note);
+    }
+}
+
+QLineEdit* TForm1::AqiEdit(halvent::AqiInput input) const {
+    const auto inputs = halvent::AqiReportInputsOfAnyEdition(PageReport);
+    const auto at = std::find(inputs.begin(), inputs.end(), input);
+    return at == inputs.end() ? nullptr : AqiEdits[std::size_t(at - inputs.begin())];
 }
 
 halvent::AqiEdition TForm1::AqiEditionChosen() const {
@@ -479,17 +510,21 @@ void TForm1::N6Click() {
     const halvent::AqiEdition edition = AqiEditionChosen();
     const halvent::AqiTableTexts table = halvent::AqiTableTextsOf(edition);
     QTableWidget* grid = Form6->StringGrid2();
-    for (int row = 0; row < int(table.cells.size()); ++row) {
-        for (int column = 0; column < int(table.cells[row].size()); ++column) {
-            grid->item(row, column)->setText(QString::fromStdString(table.cells[row][column]));
+    // Row 0 is the header, which the grid always shows; rows past the edition's table are hidden.
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const bool shown = row < int(table.cells.size());
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            grid->item(row, column)
+                ->setText(shown && column < int(table.cells[row].size())
+                              ? QString::fromStdString(table.cells[row][column])
+                              : QString());
+        }
+        if (row > 0) {
+            grid->setRowHidden(row, !shown);
         }
     }
     SetLabelText(Form6->Label4, QString::fromStdString(table.title));
-    const auto note = [&](std::size_t k) {
-        return k < table.notes.size() ? QString::fromStdString(table.notes[k]) : QString();
-    };
-    SetLabelText(Form6->Label5, note(0));
-    SetLabelText(Form6->Label6, note(1));
+    Form6->SetAqiNotes(table.notes);
     Form6->exec();
 }
 

@@ -3,7 +3,7 @@
 #include "Aqi.h"
 
 #include <QMainWindow>
-#include <array>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -44,15 +44,10 @@ public:
     QScrollBar* ScrollBar4;
     QScrollBar* ScrollBar5;
     QScrollBar* ScrollBar6;
-    // The air quality index page: a box per value of the daily report, in the report's order
-    // (AqiReportInputs(AqiReport::Daily)), and the edition to use.
-    QLineEdit* Edit7;
-    QLineEdit* Edit8;
-    QLineEdit* Edit9;
-    QLineEdit* Edit10;
-    QLineEdit* Edit11;
-    QLineEdit* Edit12;
-    QLineEdit* Edit13;
+    // The air quality index page: a box per value the daily report takes in some edition
+    // (AqiReportInputsOfAnyEdition), named Edit7, Edit8, ... in that order, and the edition to
+    // use. A box the chosen edition does not use is disabled, the reason in its tooltip.
+    std::vector<QLineEdit*> AqiEdits;
     QComboBox* ComboBox1;
     QPushButton* Button1;
     QPushButton* Button2;
@@ -67,12 +62,18 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void ComboBox1Change();
     void N2Click();
     void N5Click();
     void N6Click();
     void N3Click();
     void N4Click();
 
-    std::array<QLineEdit*, 7> AqiEdits() const;
+    // The box of a value, nullptr for a value the page has no box for.
+    QLineEdit* AqiEdit(halvent::AqiInput input) const;
     halvent::AqiEdition AqiEditionChosen() const;
+
+private:
+    // Each box's row: its labels and the box, enabled together.
+    std::vector<std::vector<QWidget*>> aqiRows_;
 };

@@ -38,14 +38,24 @@ namespace {
 constexpr int ColumnWidths[7] = {64, 64, 61, 59, 172, 418, 392};
 // The air quality table: the value's name, then one column per IAQI of the table's head.
 constexpr int AqiColumnWidths[9] = {164, 46, 46, 46, 46, 46, 46, 46, 46};
-constexpr int AqiRows = 1 + int(halvent::AqiInputCount);
+
+// A header row and a row per value of the longest table.
+int AqiRows() {
+    std::size_t rows = 0;
+    for (halvent::AqiEdition edition : halvent::AqiEditions) {
+        rows = std::max(rows, halvent::AqiTableInputs(edition).size());
+    }
+    return 1 + int(rows);
+}
 
 // Outer sizes and the OK button's place of the two tables; at its place either fits an
-// 800 × 600 screen.
+// 800 × 600 screen. The air quality table's grow by a line per note.
 constexpr QSize IndexOuterSize{540, 344};
 constexpr QRect IndexButton{232, 280, 81, 25};
-constexpr QSize AqiOuterSize{574, 437};
-constexpr QRect AqiButton{242, 370, 81, 25};
+constexpr int AqiFirstNoteTop = 322;
+constexpr int AqiNoteStep = 20;
+constexpr QSize AqiOuterSizeWithoutNotes{574, 397};
+constexpr QRect AqiButtonWithoutNotes{242, 330, 81, 25};
 constexpr int RowHeight = 24;
 
 // The grid's font is requested 3 pixels high. A bitmap face cannot go below its smallest size,
@@ -207,11 +217,19 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     Label3 = PlaceLabel(this, QStringLiteral("3"), 496, 28, 8);
     // The air quality table's title and its notes on the rows that stop short.
     Label4 = PlaceLabel(this, QString(), 16, 16, 16);
-    Label5 = PlaceLabel(this, QString(), 16, 322);
-    Label6 = PlaceLabel(this, QString(), 16, 342);
-    const std::array<QLabel*, 6> labels{Label1, Label2, Label3, Label4, Label5, Label6};
-    NameLabels(labels, 1);
-    for (QLabel* label : {Label4, Label5, Label6}) {
+    std::size_t notes = 2;
+    for (halvent::AqiEdition edition : halvent::AqiEditions) {
+        notes = std::max(notes, halvent::AqiTableTextsOf(edition).notes.size());
+    }
+    for (std::size_t k = 0; k < notes; ++k) {
+        AqiNotes.push_back(PlaceLabel(this, QString(), 16, AqiFirstNoteTop + AqiNoteStep * int(k)));
+    }
+    Label5 = AqiNotes[0];
+    Label6 = AqiNotes[1];
+    NameLabels(std::array<QLabel*, 4>{Label1, Label2, Label3, Label4}, 1);
+    NameLabels(AqiNotes, 5);
+    Label4->hide();
+    for (QLabel* label : AqiNotes) {
         label->hide();
     }
 
@@ -237,7 +255,7 @@ QTableWidget* TForm6::StringGrid1() {
 
 QTableWidget* TForm6::StringGrid2() {
     if (aqiGrid_ == nullptr) {
-        aqiGrid_ = new StringGrid(this, AqiRows, AqiColumnWidths);
+        aqiGrid_ = new StringGrid(this, AqiRows(), AqiColumnWidths);
         aqiGrid_->setObjectName(QStringLiteral("StringGrid2"));
         aqiGrid_->setGeometry(16, 48, 534, 266);
         aqiGrid_->setFont(SansFont(SmallestLegiblePixels));
@@ -258,11 +276,13 @@ void TForm6::SelectTable(Table table) {
     for (QLabel* label : {Label1, Label2, Label3}) {
         label->setVisible(!aqi);
     }
-    for (QLabel* label : {Label4, Label5, Label6}) {
-        label->setVisible(aqi);
+    Label4->setVisible(aqi);
+    for (std::size_t k = 0; k < AqiNotes.size(); ++k) {
+        AqiNotes[k]->setVisible(aqi && k < aqiNoteCount_);
     }
-    resize((aqi ? AqiOuterSize : IndexOuterSize) - SizeableFrame);
-    Button1->setGeometry(aqi ? AqiButton : IndexButton);
+    const int noteLines = AqiNoteStep * int(aqiNoteCount_);
+    resize((aqi ? AqiOuterSizeWithoutNotes + QSize(0, noteLines) : IndexOuterSize) - SizeableFrame);
+    Button1->setGeometry(aqi ? AqiButtonWithoutNotes.translated(0, noteLines) : IndexButton);
     for (QTableWidget* grid : {grid_, aqiGrid_}) {
         if (grid != nullptr) {
             grid->setVisible((grid == aqiGrid_) == aqi);
@@ -271,6 +291,14 @@ void TForm6::SelectTable(Table table) {
     if (QTableWidget* shown = aqi ? aqiGrid_ : grid_) {
         shown->setFocus();
     }
+}
+
+void TForm6::SetAqiNotes(const std::vector<std::string>& notes) {
+    aqiNoteCount_ = std::min(notes.size(), AqiNotes.size());
+    for (std::size_t k = 0; k < AqiNotes.size(); ++k) {
+        SetLabelText(AqiNotes[k], k < notes.size() ? QString::fromStdString(notes[k]) : QString());
+    }
+    SelectTable(table_);
 }
 
 void TForm6::setVisible(bool visible) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -27,12 +28,16 @@ public:
     QLabel* Label2; // its unit
     QLabel* Label3; // the unit's small 3
     QLabel* Label4; // the air quality table's title
-    QLabel* Label5; // its notes (1) and (2)
+    QLabel* Label5; // its first two notes
     QLabel* Label6;
+    // A line per note of the edition with the most: Label5, Label6, Label7, ...
+    std::vector<QLabel*> AqiNotes;
 
     enum class Table { Index, Aqi };
     // Shows the one table's grid, labels, caption and size; the index table until chosen.
     void SelectTable(Table table);
+    // The air quality table's notes, a line each; the dialog fits them.
+    void SetAqiNotes(const std::vector<std::string>& notes);
 
     void Button1Click();
 
@@ -42,6 +47,7 @@ private:
     QTableWidget* grid_ = nullptr;
     QTableWidget* aqiGrid_ = nullptr;
     Table table_ = Table::Index;
+    std::size_t aqiNoteCount_ = 0;
 };
 
 // The table's cells, row-major, header row and column included. These are the dialog's own

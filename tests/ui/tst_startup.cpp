@@ -56,6 +56,9 @@ QStringList WindowTexts(const QList<QWidget*>& windows) {
         for (const QAction* action : window->findChildren<QAction*>()) {
             texts << action->text();
         }
+        for (const QWidget* widget : window->findChildren<QWidget*>()) {
+            texts << widget->toolTip();
+        }
     }
     return texts;
 }
@@ -79,8 +82,25 @@ QStringList AssessmentTexts() {
     return texts;
 }
 
-// Every text the air quality result and table can show: each level's, each note of a row, and
-// the lines of a result that names the two rules and the top of the scale.
+// The lines of an air quality result as the dialog shows them.
+QStringList AqiResultLines(const halvent::AqiResultTexts& result) {
+    QStringList texts;
+    for (const halvent::AqiSubIndexTexts& row : result.rows) {
+        texts << QString::fromStdString(row.name + row.concentration + row.rounded + row.iaqi);
+    }
+    for (const std::string* line : {&result.aqi, &result.level, &result.category, &result.primary,
+                                    &result.exceeding, &result.edition, &result.withheld}) {
+        texts << QString::fromStdString(*line);
+    }
+    for (const std::string& line : result.sensitive) {
+        texts << QString::fromStdString(line);
+    }
+    return texts;
+}
+
+// Every text the air quality result and table can show: each level's, each note of a row, the
+// lines of a result that names the two rules, the top of the scale and every sensitive group,
+// and of a result whose AQI is withheld, and why a box is not used.
 QStringList AqiResultTexts() {
     QStringList texts;
     for (halvent::AqiEdition edition : halvent::AqiEditions) {
@@ -102,18 +122,21 @@ QStringList AqiResultTexts() {
         }
         for (halvent::AqiReport report : {halvent::AqiReport::Daily, halvent::AqiReport::Hourly}) {
             halvent::AqiTexts given;
-            for (halvent::AqiInput input : halvent::AqiReportInputs(edition, report)) {
-                given[static_cast<std::size_t>(input)] = "900";
+            for (halvent::AqiInput input : halvent::AqiInputs) {
+                // The SO2 24-hour value too where an hourly report takes it above SO2 1-hour 800.
+                if (halvent::AqiReportTakes(edition, report, input)) {
+                    given[static_cast<std::size_t>(input)] = "900";
+                }
             }
-            given[static_cast<std::size_t>(halvent::AqiInput::SO2_24h)] = "900";
-            const halvent::AqiResultTexts result =
-                halvent::AqiResultTextsOf(halvent::AssessAqi(edition, report, given, "."));
-            for (const halvent::AqiSubIndexTexts& row : result.rows) {
-                texts << QString::fromStdString(row.name + row.concentration + row.iaqi);
-            }
-            for (const std::string* line : {&result.aqi, &result.level, &result.category,
-                                            &result.primary, &result.exceeding, &result.edition}) {
-                texts << QString::fromStdString(*line);
+            texts << AqiResultLines(
+                halvent::AqiResultTextsOf(halvent::AssessAqi(edition, report, given, ".")));
+            // One value alone at a low IAQI: every other is missing, and 2026 withholds the AQI.
+            halvent::AqiTexts one;
+            one[static_cast<std::size_t>(halvent::AqiReportInputs(edition, report).front())] = "1";
+            texts << AqiResultLines(
+                halvent::AqiResultTextsOf(halvent::AssessAqi(edition, report, one, ".")));
+            for (halvent::AqiInput input : halvent::AqiReportInputsOfAnyEdition(report)) {
+                texts << QString::fromStdString(halvent::AqiNotTakenNote(edition, report, input));
             }
         }
     }
