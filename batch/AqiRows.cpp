@@ -2,6 +2,7 @@
 
 #include "AqiDecimal.h"
 #include "AqiPublished.h"
+#include "AqiTexts.h"
 #include "AsciiText.h"
 #include "Conventions.h"
 #include "NumberText.h"
@@ -246,7 +247,10 @@ public:
                     fresh.iaqi.iaqi = iaqi.iaqi;
                     fresh.iaqi.beyondScale = iaqi.beyondScale;
                     if (iaqi.rounded) {
-                        fresh.rounded = AqiBoundText(input, *iaqi.rounded, settings_, separator);
+                        fresh.rounded =
+                            settings_.milligram && InMicrograms(input)
+                                ? AqiBoundText(input, *iaqi.rounded, settings_, separator)
+                                : AqiRoundedText(edition, input, *iaqi.rounded, separator);
                     }
                     fresh.belowOne = counted && !value.negative && CompareExact(value, 1) < 0;
                     return fresh;

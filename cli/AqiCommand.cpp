@@ -107,9 +107,11 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
         entry["name"] = AqiInputName(sub.input);
         entry["concentration"] = typed[AqiSlot(sub.input)];
         entry["unit"] = AqiUnitOf(sub.input, settings);
-        entry["rounded"] = JsonNumber(
-            sub.rounded ? std::optional(AqiBoundText(sub.input, *sub.rounded, settings, "."))
-                        : std::nullopt);
+        entry["rounded"] =
+            JsonNumber(!sub.rounded ? std::nullopt
+                       : settings.milligram && AqiPollutantOf(sub.input) != AqiPollutant::CO
+                           ? std::optional(AqiBoundText(sub.input, *sub.rounded, settings, "."))
+                           : std::optional(AqiRoundedText(edition, sub.input, *sub.rounded, ".")));
         entry["iaqi"] = sub.iaqi ? Json(*sub.iaqi) : Json(nullptr);
         entry["beyond_scale"] = sub.beyondScale;
         entry["assessed_by"] = sub.assessedBy ? Json(AqiInputKey(*sub.assessedBy)) : Json(nullptr);

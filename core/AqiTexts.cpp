@@ -55,6 +55,24 @@ std::string AqiNotTakenNote(AqiEdition edition, AqiReport report, AqiInput input
     return note;
 }
 
+std::string AqiRoundedText(AqiEdition edition, AqiInput input, const ExactDecimal& value,
+                           std::string_view separator) {
+    std::string text = ExactDecimalText(value, ".");
+    const auto decimals = AqiRoundingDecimals(edition, AqiPollutantOf(input));
+    if (decimals && *decimals > 0 && text.find_first_of("eE") == std::string::npos) {
+        std::size_t point = text.find('.');
+        if (point == std::string::npos) {
+            point = text.size();
+            text += '.';
+        }
+        text.append(static_cast<std::size_t>(*decimals) - (text.size() - point - 1), '0');
+    }
+    if (const std::size_t point = text.find('.'); point != std::string::npos) {
+        text.replace(point, 1, separator);
+    }
+    return text;
+}
+
 std::string_view AqiSensitiveTitle() {
     return "建议采取措施的敏感人群";
 }
@@ -67,7 +85,8 @@ AqiResultTexts AqiResultTextsOf(const AqiResult& result, std::string_view separa
         const std::string unit(AqiUnit(AqiPollutantOf(sub.input)));
         row.concentration = sub.text + " " + unit;
         if (sub.rounded) {
-            row.rounded = ExactDecimalText(*sub.rounded, separator) + " " + unit;
+            row.rounded =
+                AqiRoundedText(result.edition, sub.input, *sub.rounded, separator) + " " + unit;
         }
         if (sub.iaqi) {
             row.iaqi = std::to_string(*sub.iaqi);

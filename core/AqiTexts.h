@@ -21,7 +21,7 @@ std::string AqiInputLabel(AqiReport report, AqiInput input);
 std::string_view AqiAboveTopNote(AqiEdition edition, AqiInput input);
 
 // Why a box or column of the daily report is not used by an edition: for 2026's O3 1-hour,
-// "HJ 633-2026的日报不含臭氧1小时平均，按日最大8小时平均计算"; "" for a value it takes.
+// "HJ 633-2026的日报不含臭氧1小时平均，按日最大8小时滑动平均计算"; "" for a value it takes.
 std::string AqiNotTakenNote(AqiEdition edition, AqiReport report, AqiInput input);
 
 // One line of a result: the value's label, the concentration as typed with its unit, the
@@ -54,6 +54,12 @@ struct AqiResultTexts {
     std::string withheld; // "" when the AQI is published
     bool hasColour = true;
 };
+
+// A rounded concentration with the places the edition keeps, as its reports print it: CO 1 as
+// "1.0", PM2.5 135 as "135" (shortest where the edition does not round, exponent form from
+// 10^15 on).
+std::string AqiRoundedText(AqiEdition edition, AqiInput input, const ExactDecimal& value,
+                           std::string_view separator);
 
 // The heading of the sensitive groups: "建议采取措施的敏感人群".
 std::string_view AqiSensitiveTitle();

@@ -231,6 +231,10 @@ TEST(Aqi2026Result, OrderExceedingAndSensitiveGroups) {
     EXPECT_EQ(t.rows[2].name, "CO 24小时平均");
     EXPECT_EQ(t.rows[2].rounded, "0.8 mg/m³");
     EXPECT_EQ(AqiResultTextsOf(b, ",").rows[2].rounded, "0,8 mg/m³");
+    // CO keeps its one place as the reports print it.
+    EXPECT_EQ(AqiRoundedText(E2026, CO_24h, ReadExactDecimal("1", "."), ","), "1,0");
+    EXPECT_EQ(AqiRoundedText(E2026, CO_1h, ReadExactDecimal("36", "."), "."), "36.0");
+    EXPECT_EQ(AqiRoundedText(E2026, PM25_24h, ReadExactDecimal("135", "."), "."), "135");
 
     // 2012 keeps naming them, and shows no groups.
     const AqiResultTexts t2012 = AqiResultTextsOf(AssessAqi(E2012, AqiReport::Daily, high, "."));
