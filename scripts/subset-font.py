@@ -18,9 +18,15 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = pathlib.Path("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")
 TARGET = ROOT / "data" / "fonts" / "halvent-hei.ttf"
 FAMILY = "Halvent Hei"
-# Where the texts drawn in the face live: the windows', the core's, the CLI's (the web page lists
-# its row errors) and the web page's own.
-SOURCES = (("core", "*.[ch]*"), ("ui", "*.[ch]*"), ("cli", "*.[ch]*"), ("web/site", "*.*"))
+# Where the texts drawn in the face live: the windows', the core's, the batch library's and the
+# CLI's (the web page lists their row errors) and the web page's own.
+SOURCES = (
+    ("core", "*.[ch]*"),
+    ("ui", "*.[ch]*"),
+    ("batch", "*.[ch]*"),
+    ("cli", "*.[ch]*"),
+    ("web/site", "*.*"),
+)
 
 
 def characters():
