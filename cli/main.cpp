@@ -5,6 +5,7 @@
 #include "BatchRun.h"
 #include "Conventions.h"
 #include "Csv.h"
+#include "HourlyCommand.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "Rows.h"
@@ -286,7 +287,7 @@ int main(int argc, char** argv) {
     std::string format = "text";
     app.add_option("--format", format, "Output of a single reading: text or json")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"text", "json"}));
+        ->check(CLI::IsMember({"text", "json", "jsonl"}));
     bool decimalComma = false;
     app.add_flag("--decimal-comma", decimalComma,
                  "Read and write numbers with \",\" (files then use \";\" or tab between "
@@ -324,6 +325,33 @@ int main(int argc, char** argv) {
     app.add_flag("--reverse", aqiSettings.reverse,
                  "aqi: from a published AQI and primary pollutant to each value's concentration "
                  "range (low, high]");
+
+    HourlySettings hourly;
+    bool fromHourly = false;
+    app.add_flag("--from-hourly", fromHourly,
+                 "aqi: read hourly files or folders (station rows, station columns or long), "
+                 "average them per station and assess each day (--report daily) or hour");
+    std::string layout;
+    app.add_option("--layout", layout,
+                   "aqi --from-hourly: station-rows, station-columns or long (default: the "
+                   "header's)")
+        ->type_name("LAYOUT")
+        ->check(CLI::IsMember({"station-rows", "station-columns", "long"}));
+    std::string day = "ending";
+    app.add_option("--day", day,
+                   "aqi --from-hourly: hours labelled by the hour they end (ending: a day is "
+                   "01:00 ... 24:00, the platform's) or start (starting: 00:00 ... 23:00)")
+        ->type_name("LABEL")
+        ->check(CLI::IsMember({"ending", "starting"}));
+    app.add_flag("--check", hourly.check,
+                 "aqi --from-hourly --report hourly: compare the published AQI and primary "
+                 "pollutants with the computed ones (a check column; exit 1 when any differs)");
+    std::string particulates = "24h";
+    app.add_option("--particulates", particulates,
+                   "aqi --from-hourly --report hourly: 1h takes PM10 and PM2.5 from their "
+                   "1-hour values and no O3 8-hour value, as the platform published")
+        ->type_name("PERIOD")
+        ->check(CLI::IsMember({"1h", "24h"}));
 
     BatchRun run;
     BatchOptions& options = run.settings.batch;
@@ -396,6 +424,42 @@ int main(int argc, char** argv) {
         value = Unmarked(std::move(value));
     }
     const bool aqiRun = aqi->parsed();
+    if (aqiRun && fromHourly) {
+        if (standard.empty()) {
+            PrintError("halvent-cli: aqi --from-hourly needs --standard (" + AqiStandardKeyList() +
+                       ")");
+            return ExitUsage;
+        }
+        try {
+            hourly.aqi.edition = ParseAqiStandard(standard);
+            for (const std::string& column : columns) {
+                const std::size_t equals = column.find('=');
+                if (equals == std::string::npos) {
+                    throw UsageError("--column " + column + ": expected KEY=NAME, KEY one of " +
+                                     HourlyColumnKeyList());
+                }
+                hourly.columns.emplace_back(column.substr(0, equals), column.substr(equals + 1));
+            }
+        } catch (const UsageError& e) {
+            PrintError(std::string("halvent-cli: ") + e.what());
+            return ExitUsage;
+        }
+        hourly.aqi.report = report == "hourly" ? AqiReport::Hourly : AqiReport::Daily;
+        hourly.layout = layout.empty() ? HourlyLayout::Auto : *FindHourlyLayout(layout);
+        hourly.day = day == "starting" ? HourlyDay::StartLabelled : HourlyDay::EndLabelled;
+        hourly.platformHourly = particulates == "1h";
+        hourly.jsonLines = format == "jsonl";
+        if (app.count("--input")) {
+            values.push_back(run.input);
+        }
+        return RunFromHourly(hourly, values, run.output);
+    }
+    if (fromHourly || !layout.empty() || hourly.check || app.count("--particulates") ||
+        app.count("--day")) {
+        PrintError("halvent-cli: --from-hourly, --layout, --day, --check and --particulates are "
+                   "for aqi --from-hourly");
+        return ExitUsage;
+    }
     if (aqiRun) {
         try {
             if (!standard.empty()) {
