@@ -655,7 +655,8 @@ private:
         }
         if (l.primary != NoColumn) {
             r.hasPublished = true;
-            r.publishedPrimary = Trim(record[l.primary]);
+            r.publishedPrimary =
+                MarkerState(record[l.primary]) ? std::string_view() : Trim(record[l.primary]);
         }
         sink_.OnHour(r, origin);
     }
@@ -901,6 +902,7 @@ public:
     }
 
     std::uint64_t faults() const noexcept { return faults_; }
+    std::uint64_t empty() const noexcept { return empty_; }
 
 private:
     struct Station {
@@ -936,17 +938,36 @@ private:
         return m;
     }
 
+    void Add(std::string text) { row_.push_back(std::move(text)); }
+    void AddValue(std::string text) {
+        anyValue_ = anyValue_ || (!text.empty() && text != "/");
+        row_.push_back(std::move(text));
+    }
+    // A row without any value gives no AQI: it is counted, not written.
+    void Emit() {
+        if (anyValue_) {
+            for (const std::string& field : row_) {
+                writer_.Field(field);
+            }
+            writer_.EndRecord();
+        } else {
+            ++empty_;
+        }
+        row_.clear();
+        anyValue_ = false;
+    }
+
     void Put(const Mean& m, int minimum, bool withHours) {
-        writer_.Field(m.count >= minimum ? MeanText(m.sum, m.count) : m.monitored ? "" : "/");
+        AddValue(m.count >= minimum ? MeanText(m.sum, m.count) : m.monitored ? "" : "/");
         if (withHours) {
-            writer_.Field(std::to_string(m.count));
+            Add(std::to_string(m.count));
         }
     }
 
     void Daily(const std::string& name, const Station& st) {
         const std::int64_t first = st.day * 24;
-        writer_.Field(name);
-        writer_.Field(DateText(st.day));
+        Add(name);
+        Add(DateText(st.day));
         for (const OutputValue& v : values_) {
             const std::size_t k = Slot(v.pollutant);
             if (v.hours == 24) {
@@ -980,39 +1001,37 @@ private:
                         top = std::max(top, st.ring[k][slot].micro);
                     }
                 }
-                writer_.Field(day.count >= DailyMinimum ? MeanText(top, 1)
-                              : day.monitored           ? ""
-                                                        : "/");
-                writer_.Field(std::to_string(day.count));
+                AddValue(day.count >= DailyMinimum ? MeanText(top, 1) : day.monitored ? "" : "/");
+                Add(std::to_string(day.count));
             }
         }
         if (settings_.check) {
-            writer_.Field("");
-            writer_.Field("");
+            Add("");
+            Add("");
         }
-        writer_.EndRecord();
+        Emit();
     }
 
     void Hourly(const std::string& name, const Station& st, const HourRecord& r, std::int64_t p) {
-        writer_.Field(name);
-        writer_.Field(HourText(r.hour));
+        Add(name);
+        Add(HourText(r.hour));
         for (const OutputValue& v : values_) {
             const std::size_t k = Slot(v.pollutant);
             if (v.hours == 1) {
                 const Cell& c = r.cells[k];
-                writer_.Field(c.state == CellState::Value          ? MeanText(c.micro, 1)
-                              : c.state == CellState::NotMonitored ? "/"
-                                                                   : "");
+                AddValue(c.state == CellState::Value          ? MeanText(c.micro, 1)
+                         : c.state == CellState::NotMonitored ? "/"
+                                                              : "");
             } else {
                 const int minimum = v.hours == 24 ? DailyMinimum : EightHourMinimum;
                 Put(Window(st, k, p - v.hours + 1, p), minimum, true);
             }
         }
         if (settings_.check) {
-            writer_.Field(r.publishedAqi);
-            writer_.Field(r.publishedPrimary);
+            Add(std::string(r.publishedAqi));
+            Add(std::string(r.publishedPrimary));
         }
-        writer_.EndRecord();
+        Emit();
     }
 
     const HourlySettings& settings_;
@@ -1026,6 +1045,9 @@ private:
     std::uint64_t coValues_ = 0;
     std::uint64_t coAbove_ = 0;
     std::int64_t coTop_;
+    std::vector<std::string> row_;
+    bool anyValue_ = false;
+    std::uint64_t empty_ = 0;
 };
 
 // The aqi job's results with a check column: what the file published beside what they give.
@@ -1409,6 +1431,11 @@ int RunHourly(const HourlySettings& settings, const std::vector<std::string>& pa
                         [&](std::string_view line) { report(line); });
     if (json) {
         json->Finish();
+    }
+    if (averager.empty() > 0) {
+        report(std::to_string(averager.empty()) +
+               (settings.aqi.report == AqiReport::Daily ? " station-days" : " station-hours") +
+               " without any value: no row written for them");
     }
     if (averager.faults() > 0) {
         report(std::to_string(averager.faults()) + " input rows failed");
