@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace halvent::cli {
 
@@ -56,6 +57,17 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
     }
     const AqiResult result = AssessAqi(edition, settings.report, given, separator);
     const AqiLevel& level = *result.level;
+    for (const AqiSubIndex& sub : result.subIndices) {
+        // CO typed in µg/m³ reads as far above the table, and the AQI as 500.
+        if (AqiPollutantOf(sub.input) == AqiPollutant::CO && sub.beyondScale) {
+            const std::string warning =
+                "halvent-cli: warning: " + AqiInputName(sub.input) + " " +
+                typed[AqiSlot(sub.input)] + " lies above " +
+                std::to_string(AqiBreakpoints(edition, sub.input).back().concentration) +
+                " mg/m³, the top of its table; CO is read in mg/m³: for µg/m³, divide by 1000\n";
+            std::fputs(warning.c_str(), stderr);
+        }
+    }
 
     if (format == Format::Text) {
         const AqiResultTexts t = AqiResultTextsOf(result);
@@ -81,7 +93,8 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
         Json entry;
         entry["key"] = AqiInputKey(sub.input);
         entry["name"] = AqiInputName(sub.input);
-        entry["concentration"] = typed[AqiSlot(sub.input)];
+        entry["concentration"] = JsonNumber(
+            ExactDecimalText(ReadExactDecimal(typed[AqiSlot(sub.input)], separator), "."));
         entry["unit"] = AqiUnitOf(sub.input, settings);
         entry["iaqi"] = sub.iaqi ? Json(*sub.iaqi) : Json(nullptr);
         entry["beyond_scale"] = sub.beyondScale;

@@ -120,13 +120,21 @@ public:
                     const AqiIaqi iaqi = value.negative
                                              ? IaqiOfText(edition_, input, text, separator)
                                              : IaqiOf(edition_, input, value);
-                    return Reading{iaqi, counted && !value.negative && CompareExact(value, 1) < 0};
+                    const bool aboveTop =
+                        !counted && !value.negative &&
+                        CompareExact(value, AqiBreakpoints(edition_, input).back().concentration) >
+                            0;
+                    return Reading{iaqi, counted && !value.negative && CompareExact(value, 1) < 0,
+                                   aboveTop};
                 });
                 reading.reset();
                 iaqis[AqiSlot(input)] = read.iaqi;
                 if (counted) {
                     ++values_[AqiSlot(input)];
                     small_[AqiSlot(input)] += read.belowOne;
+                } else if (!InMicrograms(input)) {
+                    ++values_[AqiSlot(input)];
+                    above_[AqiSlot(input)] += read.aboveTop;
                 }
             }
             AssessAqiOfIaqis(edition_, settings_.report, texts, iaqis, r);
@@ -177,6 +185,14 @@ public:
                      std::to_string(values_[k]) +
                      " values are below 1 µg/m³; if the file is in mg/m³, give --unit mg");
             }
+            // CO in µg/m³ read as mg/m³ lies mostly above the table.
+            if (above_[k] * 2 > values_[k]) {
+                warn((*header_)[columns_[k]] + ": " + std::to_string(above_[k]) + " of " +
+                     std::to_string(values_[k]) + " values lie above " +
+                     std::to_string(AqiBreakpoints(edition_, input).back().concentration) +
+                     " mg/m³, the top of the " + AqiInputName(input) +
+                     " table; CO is read in mg/m³: if the file gives µg/m³, divide by 1000");
+            }
         }
     }
 
@@ -219,6 +235,7 @@ private:
     struct Reading {
         AqiIaqi iaqi;
         bool belowOne = false;
+        bool aboveTop = false; // CO only
     };
     // µg/m³ with one decimal gives thousands of texts a column, more than 1024 slots hold.
     std::array<TextCache<Reading, 4096>, AqiInputCount> cache_;
@@ -226,6 +243,7 @@ private:
     std::vector<std::string> numbers_;                  // the texts of IAQI 0 ... 500, made once
     std::array<std::uint64_t, AqiInputCount> values_{}; // cells read as a concentration
     std::array<std::uint64_t, AqiInputCount> small_{};  // of those, below 1
+    std::array<std::uint64_t, AqiInputCount> above_{};  // CO above its table's top
 };
 
 // A published AQI and its primary pollutants back to the concentrations behind them.

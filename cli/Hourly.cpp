@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "BatchRun.h"
 #include "Columns.h"
+#include "JsonLines.h"
 
 #include <algorithm>
 #include <array>
@@ -1123,89 +1124,6 @@ private:
     std::uint64_t ok_ = 0, differ_ = 0, unpublished_ = 0;
 };
 
-// CSV in, one JSON object per row out: numbers as numbers, empty cells as null.
-class JsonLinesSink : public ByteSink, public CsvSink {
-public:
-    explicit JsonLinesSink(ByteSink& out) : out_(out), reader_(',', *this) {}
-    void Write(std::string_view bytes) override { reader_.Feed(bytes); }
-    void Finish() {
-        reader_.Finish();
-        Flush();
-    }
-
-    void OnRecord(const CsvRecord& record) override {
-        if (keys_.empty()) {
-            for (std::size_t i = 0; i < record.size(); ++i) {
-                keys_.push_back(Quoted(record[i]));
-            }
-            return;
-        }
-        line_ += '{';
-        for (std::size_t i = 0; i < record.size() && i < keys_.size(); ++i) {
-            line_ += (i == 0 ? "" : ",") + keys_[i] + ':';
-            const std::string_view cell = record[i];
-            if (cell.empty()) {
-                line_ += "null";
-            } else if (IsNumber(cell)) {
-                line_ += cell;
-            } else {
-                line_ += Quoted(cell);
-            }
-        }
-        line_ += "}\n";
-        if (line_.size() > (1u << 16)) {
-            Flush();
-        }
-    }
-
-private:
-    static bool IsNumber(std::string_view t) {
-        std::size_t i = t.starts_with('-') ? 1 : 0;
-        const std::size_t start = i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-            ++i;
-        }
-        if (i == start || (t[start] == '0' && i - start > 1)) {
-            return false;
-        }
-        if (i < t.size() && t[i] == '.') {
-            const std::size_t dot = ++i;
-            while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-                ++i;
-            }
-            if (i == dot) {
-                return false;
-            }
-        }
-        return i == t.size();
-    }
-    static std::string Quoted(std::string_view t) {
-        std::string q = "\"";
-        for (char c : t) {
-            if (c == '"' || c == '\\') {
-                q += '\\';
-                q += c;
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
-                q += esc;
-            } else {
-                q += c;
-            }
-        }
-        return q + '"';
-    }
-    void Flush() {
-        out_.Write(line_);
-        line_.clear();
-    }
-
-    ByteSink& out_;
-    CsvReader reader_;
-    std::vector<std::string> keys_;
-    std::string line_;
-};
-
 // Reads a file's header and first row to order the files by their first hour.
 class FirstHour : public CsvSink {
 public:
@@ -1425,7 +1343,7 @@ int RunHourly(const HourlySettings& settings, const std::vector<std::string>& pa
     };
     std::unique_ptr<JsonLinesSink> json;
     if (settings.jsonLines) {
-        json = std::make_unique<JsonLinesSink>(out);
+        json = std::make_unique<JsonLinesSink>(out, ".");
     }
     int status = RunCsv(run, factory, read, json ? static_cast<ByteSink&>(*json) : out,
                         [&](std::string_view line) { report(line); });

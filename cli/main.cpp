@@ -6,6 +6,7 @@
 #include "Conventions.h"
 #include "Csv.h"
 #include "HourlyCommand.h"
+#include "JsonLines.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "Rows.h"
@@ -167,6 +168,7 @@ struct BatchRun {
     JobFactory job; // another subcommand's rows than the direction's
     std::string input = "-";
     std::string output = "-";
+    bool jsonLines = false; // --format jsonl
 };
 
 // The input descriptor, closed at the end unless it is standard input.
@@ -216,7 +218,12 @@ int RunBatch(BatchRun& run, const std::string& inputHint) {
     } else {
         file = std::make_unique<OutputFile>(run.output);
     }
-    ByteSink& sink = file ? static_cast<ByteSink&>(*file) : *out;
+    ByteSink& fileSink = file ? static_cast<ByteSink&>(*file) : *out;
+    std::unique_ptr<JsonLinesSink> json;
+    if (run.jsonLines) {
+        json = std::make_unique<JsonLinesSink>(fileSink, run.settings.decimalComma ? "," : ".");
+    }
+    ByteSink& sink = json ? static_cast<ByteSink&>(*json) : fileSink;
 
     Progress progress(fd);
     const auto read = [&](char* buffer, std::size_t size) -> std::size_t {
@@ -241,6 +248,9 @@ int RunBatch(BatchRun& run, const std::string& inputHint) {
         },
         [&](std::uint64_t bytes, std::uint64_t rows) { progress.Update(bytes, rows); });
     progress.Clear();
+    if (json) {
+        json->Finish();
+    }
     if (file) {
         file->Commit();
     }
@@ -604,9 +614,11 @@ int main(int argc, char** argv) {
         if (interval && direction == Direction::Assess) {
             throw UsageError("--interval is for concentrations");
         }
-        if (format != "text") {
-            throw UsageError("--format is for single readings; files are CSV");
+        if (format == "json") {
+            throw UsageError("--format is for single readings; files are CSV, or JSON lines with "
+                             "--format jsonl");
         }
+        run.jsonLines = format == "jsonl";
         for (const std::string& column : columns) {
             const std::size_t equals = column.find('=');
             if (equals == std::string::npos) {

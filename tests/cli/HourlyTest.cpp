@@ -408,6 +408,55 @@ TEST(Hourly, TrapsAreNamed) {
               std::string::npos)
         << o.err;
 
+    // The same trap in a file of daily values and in a single reading; CO in mg/m³ is quiet.
+    const Outcome file =
+        RunCli({"aqi", "--standard", "hj633-2012"}, "co,pm2.5\n800,40\n1200,50\n1.5,10\n");
+    EXPECT_NE(file.err.find("co: 2 of 3 values lie above 60 mg/m³, the top of the CO 24-hour "
+                            "table"),
+              std::string::npos)
+        << file.err;
+    const Outcome fine =
+        RunCli({"aqi", "--standard", "hj633-2012"}, "co,pm2.5\n800,40\n1.2,50\n1.5,10\n");
+    EXPECT_EQ(fine.err.find("lie above"), std::string::npos) << fine.err;
+    const Outcome reading = RunCli({"aqi", "--format", "json", "co=900", "pm2.5=40.50"});
+    EXPECT_NE(reading.err.find("warning: CO 24-hour 900 lies above 60 mg/m³"), std::string::npos)
+        << reading.err;
+    const Json single = Json::parse(reading.out);
+    EXPECT_EQ(single["sub_indices"][0]["concentration"], 900);
+    EXPECT_EQ(single["sub_indices"][1]["concentration"], 40.5);
+    EXPECT_EQ(RunCli({"aqi", "co=0.9"}).err, "");
+
+    // JSON lines for any file: quoted delimiters stay in their string, a decimal comma is read.
+    struct Lines {
+        const char* tag;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    };
+    const std::vector<Lines> lines{
+        {"commas",
+         {"--allow-missing"},
+         "co,pm2.5,city\n0.8,40,\"Bei, jing\"\n",
+         R"({"co":0.8,"pm2.5":40,"city":"Bei, jing","co_24h_iaqi":20,"pm2.5_24h_iaqi":57,)"
+         R"("aqi":57,"primary":"PM2.5","exceeding":null,"level":"二级","category":"良",)"
+         R"("beyond_scale":null,"standard":"HJ 633-2012","missing":null,"error":null})"
+         "\n"},
+        {"decimal comma",
+         {"--decimal-comma"},
+         "co;pm2.5\n0,8;007\n",
+         R"({"co":0.8,"pm2.5":"007","co_24h_iaqi":20,"pm2.5_24h_iaqi":10,"aqi":20,)"
+         R"("primary":null,"exceeding":null,"level":"一级","category":"优",)"
+         R"("beyond_scale":null,"standard":"HJ 633-2012","error":null})"
+         "\n"},
+    };
+    for (const Lines& l : lines) {
+        std::vector<std::string> args{"aqi", "--standard", "hj633-2012", "--format", "jsonl"};
+        args.insert(args.end(), l.args.begin(), l.args.end());
+        const Outcome o = RunCli(args, l.input);
+        EXPECT_EQ(o.status, 0) << l.tag << "\n" << o.err;
+        EXPECT_EQ(o.out, l.out) << l.tag;
+    }
+
     // JSON lines: one object per row, numbers as numbers, empty cells null.
     const Outcome json = Hourly(
         folder, {"--report", "hourly", "--particulates", "1h", "--format", "jsonl", "co.csv"});
