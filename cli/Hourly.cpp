@@ -8,13 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unordered_map>
 
 namespace halvent::cli {
@@ -842,11 +847,12 @@ public:
         if (r.station.empty()) {
             return Fault(origin, "", "no station code");
         }
-        auto [it, added] = stations_.try_emplace(std::string(r.station));
-        Station& st = it->second;
-        if (added) {
+        auto it = stations_.find(r.station);
+        if (it == stations_.end()) {
+            it = stations_.try_emplace(std::string(r.station)).first;
             order_.push_back(&*it);
         }
+        Station& st = it->second;
         if (r.hour <= st.last) {
             return Fault(origin, "",
                          "station " + std::string(r.station) + " at " + HourText(r.hour) +
@@ -1040,7 +1046,14 @@ private:
     CsvWriter& writer_;
     const HourlyReport& report_;
     std::int64_t shift_;
-    std::unordered_map<std::string, Station> stations_;
+    // Looked up by the record's view, without a string per record.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, Station, Hash, std::equal_to<>> stations_;
     std::vector<std::pair<const std::string, Station>*> order_;
     std::uint64_t faults_ = 0;
     std::uint64_t coValues_ = 0;
@@ -1258,6 +1271,227 @@ InputFile Probe(const std::string& path, const HourlySettings& s) {
     return in;
 }
 
+// One file read chunk by chunk into a sink.
+class FileParser {
+public:
+    FileParser(const InputFile& file, const HourlySettings& settings, HourSink& sink)
+        : path_(file.path), file_(file.path), reader_(settings, path_, sink),
+          csv_(file.delimiter, reader_) {}
+
+    // Reads and parses the next chunk; false once the file has ended (and its last hour gone).
+    bool Step() {
+        const std::size_t n = file_.Read(buffer_.data(), buffer_.size());
+        try {
+            if (n > 0) {
+                csv_.Feed(std::string_view(buffer_.data(), n));
+                return true;
+            }
+            csv_.Finish();
+        } catch (const CsvError& e) {
+            throw UsageError(path_ + ":" + std::to_string(e.line()) + ": " + e.what());
+        }
+        reader_.End();
+        return false;
+    }
+
+private:
+    const std::string& path_;
+    File file_;
+    FileReader reader_;
+    CsvReader csv_;
+    std::array<char, ChunkSize> buffer_;
+};
+
+// Station-hours and faults of a file, as a worker thread hands them over: texts in one arena.
+struct Event {
+    bool fault = false;
+    std::uint64_t line = 0;
+    std::int64_t hour = 0;
+    std::array<Cell, PollutantCount> cells{};
+    bool hasPublished = false;
+    std::array<std::uint32_t, 3> begin{}; // station, published AQI, primary; or column, message
+    std::array<std::uint32_t, 3> size{};
+};
+struct Chunk {
+    std::vector<Event> events;
+    std::string arena;
+};
+
+class ChunkSink : public HourSink {
+public:
+    static constexpr std::size_t Events = 4096;
+    explicit ChunkSink(std::function<void(Chunk&&)> deliver) : deliver_(std::move(deliver)) {}
+
+    void OnHour(const HourRecord& r, const Origin& origin) override {
+        Event& e = chunk_.events.emplace_back();
+        e.line = origin.line;
+        e.hour = r.hour;
+        e.cells = r.cells;
+        e.hasPublished = r.hasPublished;
+        Keep(e, 0, r.station);
+        Keep(e, 1, r.publishedAqi);
+        Keep(e, 2, r.publishedPrimary);
+        Deliver(false);
+    }
+    void Fault(const Origin& origin, std::string_view column, std::string_view message) override {
+        Event& e = chunk_.events.emplace_back();
+        e.fault = true;
+        e.line = origin.line;
+        Keep(e, 0, column);
+        Keep(e, 1, message);
+        Deliver(false);
+    }
+    void Deliver(bool last) {
+        if ((last && !chunk_.events.empty()) || chunk_.events.size() >= Events) {
+            deliver_(std::move(chunk_));
+            chunk_ = Chunk();
+        }
+    }
+
+private:
+    void Keep(Event& e, std::size_t k, std::string_view text) {
+        e.begin[k] = static_cast<std::uint32_t>(chunk_.arena.size());
+        e.size[k] = static_cast<std::uint32_t>(text.size());
+        chunk_.arena.append(text);
+    }
+    std::function<void(Chunk&&)> deliver_;
+    Chunk chunk_;
+};
+
+// Worker threads parse the files ahead, a few at a time, each into its own queue of chunks;
+// the caller takes the chunks file by file in order. Memory stays bounded: a queue holds a few
+// chunks, and workers start a file only a few files ahead of the one being taken.
+class ParallelReader {
+public:
+    ParallelReader(const std::vector<InputFile>& files, const HourlySettings& settings,
+                   unsigned threads)
+        : files_(files), settings_(settings), slots_(files.size()), window_(2 * threads + 2) {
+        for (auto& slot : slots_) {
+            slot = std::make_unique<Slot>();
+        }
+        for (unsigned t = 0; t < threads; ++t) {
+            workers_.emplace_back([this] { Work(); });
+        }
+    }
+    ~ParallelReader() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : workers_) {
+            t.join();
+        }
+    }
+    ParallelReader(const ParallelReader&) = delete;
+    ParallelReader& operator=(const ParallelReader&) = delete;
+
+    // The next chunk of file `index`; false when that file has no more. Rethrows its error.
+    bool Next(std::size_t index, Chunk& chunk) {
+        Slot& slot = *slots_[index];
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !slot.chunks.empty() || slot.done; });
+        if (!slot.chunks.empty()) {
+            chunk = std::move(slot.chunks.front());
+            slot.chunks.pop_front();
+            lock.unlock();
+            changed_.notify_all();
+            return true;
+        }
+        if (slot.error) {
+            std::rethrow_exception(slot.error);
+        }
+        taken_ = index + 1;
+        lock.unlock();
+        changed_.notify_all();
+        return false;
+    }
+
+private:
+    struct Slot {
+        std::deque<Chunk> chunks;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    static constexpr std::size_t QueueChunks = 8;
+
+    void Work() {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || next_ < taken_ + window_; });
+                if (stop_ || next_ >= files_.size()) {
+                    return;
+                }
+                index = next_++;
+            }
+            Slot& slot = *slots_[index];
+            ChunkSink sink([&](Chunk&& chunk) {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || slot.chunks.size() < QueueChunks; });
+                if (stop_) {
+                    throw Stopped{};
+                }
+                slot.chunks.push_back(std::move(chunk));
+                lock.unlock();
+                changed_.notify_all();
+            });
+            std::exception_ptr error;
+            try {
+                FileParser parser(files_[index], settings_, sink);
+                while (parser.Step()) {
+                }
+                sink.Deliver(true);
+            } catch (const Stopped&) {
+                return;
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex_);
+                slot.done = true;
+                slot.error = error;
+            }
+            changed_.notify_all();
+        }
+    }
+    struct Stopped {};
+
+    const std::vector<InputFile>& files_;
+    const HourlySettings& settings_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::size_t window_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;  // the next file a worker takes
+    std::size_t taken_ = 0; // files the caller has finished
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// A chunk's events into the averager, in their order.
+void Replay(const Chunk& chunk, const std::string& file, HourSink& sink) {
+    const auto text = [&](const Event& e, std::size_t k) {
+        return std::string_view(chunk.arena).substr(e.begin[k], e.size[k]);
+    };
+    for (const Event& e : chunk.events) {
+        const Origin origin{&file, e.line};
+        if (e.fault) {
+            sink.Fault(origin, text(e, 0), text(e, 1));
+            continue;
+        }
+        HourRecord r;
+        r.station = text(e, 0);
+        r.hour = e.hour;
+        r.cells = e.cells;
+        r.hasPublished = e.hasPublished;
+        r.publishedAqi = text(e, 1);
+        r.publishedPrimary = text(e, 2);
+        sink.OnHour(r, origin);
+    }
+}
+
 } // namespace
 
 int RunHourly(const HourlySettings& settings, const std::vector<std::string>& paths, ByteSink& out,
@@ -1279,11 +1513,16 @@ int RunHourly(const HourlySettings& settings, const std::vector<std::string>& pa
     Averager averager(settings, derived, report);
     derived.Flush();
 
+    const unsigned threads =
+        settings.threads > 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::unique_ptr<ParallelReader> parallel;
+    if (threads > 1 && files.size() > 1) {
+        // The workers parse; this thread averages, assesses and writes.
+        parallel = std::make_unique<ParallelReader>(files, settings, threads);
+    }
     std::size_t next = 0;
-    std::unique_ptr<File> current;
-    std::unique_ptr<FileReader> fileReader;
-    std::unique_ptr<CsvReader> csv;
-    std::array<char, ChunkSize> buffer;
+    std::unique_ptr<FileParser> current;
+    Chunk chunk;
     bool ended = false;
     // Derived rows for the aqi job: input is read chunk by chunk until some are waiting.
     std::size_t taken = 0;
@@ -1291,32 +1530,26 @@ int RunHourly(const HourlySettings& settings, const std::vector<std::string>& pa
         while (pending.size() == taken && !ended) {
             pending.clear();
             taken = 0;
-            if (!current) {
-                if (next == files.size()) {
-                    averager.End();
-                    derived.Flush();
-                    ended = true;
-                    break;
-                }
-                current = std::make_unique<File>(files[next].path);
-                fileReader = std::make_unique<FileReader>(settings, files[next].path, averager);
-                csv = std::make_unique<CsvReader>(files[next].delimiter, *fileReader);
+            if (next == files.size()) {
+                averager.End();
+                derived.Flush();
+                ended = true;
+                break;
             }
-            const std::size_t n = current->Read(buffer.data(), buffer.size());
-            try {
-                if (n > 0) {
-                    csv->Feed(std::string_view(buffer.data(), n));
+            if (parallel) {
+                if (parallel->Next(next, chunk)) {
+                    Replay(chunk, files[next].path, averager);
                 } else {
-                    csv->Finish();
-                    fileReader->End();
-                    csv.reset();
-                    fileReader.reset();
+                    ++next;
+                }
+            } else {
+                if (!current) {
+                    current = std::make_unique<FileParser>(files[next], settings, averager);
+                }
+                if (!current->Step()) {
                     current.reset();
                     ++next;
                 }
-            } catch (const CsvError& e) {
-                throw UsageError(files[next].path + ":" + std::to_string(e.line()) + ": " +
-                                 e.what());
             }
             derived.Flush();
         }

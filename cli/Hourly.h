@@ -42,6 +42,7 @@ struct HourlySettings {
     bool check = false;     // compare the published AQI and primary pollutants
     bool jsonLines = false; // one JSON object per row instead of CSV
     ColumnChoices columns;  // --column KEY=NAME over the layout's own map
+    unsigned threads = 0;   // threads that parse the files; 0: one per core
 };
 
 // Messages for standard error, one line each.

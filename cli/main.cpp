@@ -363,6 +363,11 @@ int main(int argc, char** argv) {
         ->type_name("PERIOD")
         ->check(CLI::IsMember({"1h", "24h"}));
 
+    app.add_option("--threads", hourly.threads,
+                   "aqi --from-hourly: threads that parse the files (default: one per core)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 64));
+
     BatchRun run;
     BatchOptions& options = run.settings.batch;
     app.add_option("--input", run.input,
@@ -465,9 +470,9 @@ int main(int argc, char** argv) {
         return RunFromHourly(hourly, values, run.output);
     }
     if (fromHourly || !layout.empty() || hourly.check || app.count("--particulates") ||
-        app.count("--day")) {
-        PrintError("halvent-cli: --from-hourly, --layout, --day, --check and --particulates are "
-                   "for aqi --from-hourly");
+        app.count("--day") || app.count("--threads")) {
+        PrintError("halvent-cli: --from-hourly, --layout, --day, --check, --particulates and "
+                   "--threads are for aqi --from-hourly");
         return ExitUsage;
     }
     if (aqiRun) {

@@ -274,6 +274,19 @@ TEST(Hourly, FilesOutOfOrderMergePerStationInTimeOrder) {
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.out, o.out);
 
+    // Parsed by one thread or by workers ahead of the averaging: the same rows and messages.
+    folder.Write("e.csv", RowsHeader + RowLine(Label(1, 4), "A", "6x", "30", "50") +
+                              RowLine(Label(1, 4), "B", "60", "30", "50"));
+    const Outcome one = Hourly(folder, {"--report", "hourly", "--threads", "1", "."});
+    const Outcome two = Hourly(folder, {"--report", "hourly", "--threads", "2", "."});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(two.status, one.status);
+    EXPECT_EQ(two.out, one.out);
+    EXPECT_EQ(two.err, one.err);
+    EXPECT_NE(one.err.find("e.csv:2: pm10: '6x' is no concentration"), std::string::npos)
+        << one.err;
+    std::remove(folder.File("e.csv").c_str());
+
     // A station going back in time is a row error; the rest stays.
     folder.Write("d.csv", RowsHeader + RowLine(Label(1, 2), "C", "60", "99", "50") +
                               RowLine(Label(1, 4), "C", "60", "99", "50"));
