@@ -1096,24 +1096,26 @@ public:
         if (result.failed()) {
             return;
         }
-        std::string differs;
         const std::string_view aqi = record[published_];
         const std::string_view primary = record[published_ + 1];
         if (aqi.empty()) {
+            // Without a published AQI its primary pollutants cannot be told from none.
             ++unpublished_;
-        } else if (aqi != result.cells[aqi_]) {
+            result.cells[check_] = "not published";
+            return;
+        }
+        std::string differs;
+        if (aqi != result.cells[aqi_]) {
             differs = "aqi " + std::string(aqi) + "≠" + result.cells[aqi_];
         }
-        if (!aqi.empty() || !primary.empty()) {
-            const auto published = PrimarySet(primary);
-            const auto computed = PrimarySet(result.cells[primary_]);
-            if (!published) {
-                differs += std::string(differs.empty() ? "" : "; ") + "primary '" +
-                           std::string(primary) + "' unread";
-            } else if (computed && *published != *computed && !aqi.empty()) {
-                differs += std::string(differs.empty() ? "" : "; ") + "primary " +
-                           PrimaryText(*published) + "≠" + PrimaryText(*computed);
-            }
+        const auto published = PrimarySet(primary);
+        const auto computed = PrimarySet(result.cells[primary_]);
+        if (!published) {
+            differs += std::string(differs.empty() ? "" : "; ") + "primary '" +
+                       std::string(primary) + "' unread";
+        } else if (computed && *published != *computed) {
+            differs += std::string(differs.empty() ? "" : "; ") + "primary " +
+                       PrimaryText(*published) + "≠" + PrimaryText(*computed);
         }
         if (differs.empty()) {
             ++ok_;

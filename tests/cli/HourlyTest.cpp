@@ -318,8 +318,8 @@ TEST(Hourly, CheckComparesThePublishedFigures) {
     EXPECT_EQ(t(0, "check"), "ok");
     EXPECT_EQ(t(1, "check"), "aqi 63≠62; primary PM10≠PM2.5");
     EXPECT_EQ(t(2, "check"), "ok"); // a tie, named both ways
-    EXPECT_EQ(t(3, "check"), "ok"); // nothing published to compare
-    EXPECT_NE(o.err.find("check: 3 ok, 1 differ, 1 without a published AQI"), std::string::npos)
+    EXPECT_EQ(t(3, "check"), "not published");
+    EXPECT_NE(o.err.find("check: 2 ok, 1 differ, 1 without a published AQI"), std::string::npos)
         << o.err;
 
     folder.Write("good.csv", RowsHeader + RowLine("2022-01-04T16:00:00", "1142A", "47", "44", "100",
