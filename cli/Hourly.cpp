@@ -1164,6 +1164,7 @@ struct InputFile {
     std::string path;
     std::int64_t firstHour = std::numeric_limits<std::int64_t>::max();
     char delimiter = ',';
+    bool empty = false;
 };
 
 class File {
@@ -1256,7 +1257,8 @@ InputFile Probe(const std::string& path, const HourlySettings& s) {
         throw UsageError(path + ":" + std::to_string(e.line()) + ": " + e.what());
     }
     if (probe.names.empty()) {
-        throw UsageError(path + ": no header");
+        in.empty = true; // nothing at all: an hour the archive kept empty
+        return in;
     }
     const Layout l = Recognise(probe.names, s, path);
     if (!probe.first.empty() && probe.first.size() == probe.names.size()) {
@@ -1501,9 +1503,23 @@ int RunHourly(const HourlySettings& settings, const std::vector<std::string>& pa
     if (settings.check && settings.aqi.report != AqiReport::Hourly) {
         throw UsageError("--check compares the published hourly AQI: give --report hourly");
     }
+    for (const auto& [key, name] : settings.columns) {
+        static const std::array<std::string_view, 6> keys{"station", "time", "pollutant",
+                                                          "value",   "aqi",  "primary"};
+        if (std::find(keys.begin(), keys.end(), Lower(key)) == keys.end() &&
+            !PollutantOfName(key)) {
+            throw UsageError("--column " + key + "=" + name + ": KEY is one of " +
+                             HourlyColumnKeyList());
+        }
+    }
     std::vector<InputFile> files;
     for (const std::string& path : ExpandPaths(paths)) {
-        files.push_back(Probe(path, settings));
+        InputFile file = Probe(path, settings);
+        if (file.empty) {
+            report("warning: " + path + ": empty, skipped");
+            continue;
+        }
+        files.push_back(std::move(file));
     }
     std::stable_sort(files.begin(), files.end(), [](const InputFile& a, const InputFile& b) {
         return a.firstHour < b.firstHour;

@@ -363,6 +363,15 @@ TEST(Hourly, HeadersAndCellsAsTheFilesWriteThem) {
     EXPECT_EQ(t(0, "o3_1h"), "");
     EXPECT_EQ(t(0, "aqi"), "62");
 
+    // An empty file, as the archive keeps some hours, is skipped with a warning.
+    folder.Write("empty.csv", "");
+    const Outcome skipped =
+        Hourly(folder, {"--report", "hourly", "--particulates", "1h", "empty.csv", "cn.csv"});
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_EQ(skipped.out, o.out);
+    EXPECT_NE(skipped.err.find("warning: empty.csv: empty, skipped"), std::string::npos)
+        << skipped.err;
+
     struct Fault {
         const char* tag;
         std::string file;
@@ -386,6 +395,11 @@ TEST(Hourly, HeadersAndCellsAsTheFilesWriteThem) {
          {},
          1,
          "bad.csv:2: pm2_5: '4x4' is no concentration"},
+        {"an unknown --column key",
+         RowsHeader,
+         {"--column", "pm=pm10"},
+         2,
+         "--column pm=pm10: KEY is one of station, time, so2"},
         {"a negative cell",
          RowsHeader + RowLine("2022-03-01T16:00:00", "X1", "47", "-3", "100"),
          {},
