@@ -1324,7 +1324,8 @@ struct Chunk {
 class ChunkSink : public HourSink {
 public:
     static constexpr std::size_t Events = 4096;
-    explicit ChunkSink(std::function<void(Chunk&&)> deliver) : deliver_(std::move(deliver)) {}
+    // `deliver` takes the full chunk and leaves an empty one (whose storage may be reused).
+    explicit ChunkSink(std::function<void(Chunk&)> deliver) : deliver_(std::move(deliver)) {}
 
     void OnHour(const HourRecord& r, const Origin& origin) override {
         Event& e = chunk_.events.emplace_back();
@@ -1347,8 +1348,7 @@ public:
     }
     void Deliver(bool last) {
         if ((last && !chunk_.events.empty()) || chunk_.events.size() >= Events) {
-            deliver_(std::move(chunk_));
-            chunk_ = Chunk();
+            deliver_(chunk_);
         }
     }
 
@@ -1358,7 +1358,7 @@ private:
         e.size[k] = static_cast<std::uint32_t>(text.size());
         chunk_.arena.append(text);
     }
-    std::function<void(Chunk&&)> deliver_;
+    std::function<void(Chunk&)> deliver_;
     Chunk chunk_;
 };
 
@@ -1396,6 +1396,10 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return !slot.chunks.empty() || slot.done; });
         if (!slot.chunks.empty()) {
+            // The chunk taken before goes back for reuse: fresh large blocks cost page faults.
+            chunk.events.clear();
+            chunk.arena.clear();
+            spare_.push_back(std::move(chunk));
             chunk = std::move(slot.chunks.front());
             slot.chunks.pop_front();
             lock.unlock();
@@ -1431,13 +1435,18 @@ private:
                 index = next_++;
             }
             Slot& slot = *slots_[index];
-            ChunkSink sink([&](Chunk&& chunk) {
+            ChunkSink sink([&](Chunk& chunk) {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [&] { return stop_ || slot.chunks.size() < QueueChunks; });
                 if (stop_) {
                     throw Stopped{};
                 }
                 slot.chunks.push_back(std::move(chunk));
+                chunk = Chunk();
+                if (!spare_.empty()) {
+                    chunk = std::move(spare_.back());
+                    spare_.pop_back();
+                }
                 lock.unlock();
                 changed_.notify_all();
             });
@@ -1471,6 +1480,7 @@ private:
     std::size_t next_ = 0;  // the next file a worker takes
     std::size_t taken_ = 0; // files the caller has finished
     bool stop_ = false;
+    std::vector<Chunk> spare_; // emptied chunks, their storage kept
     std::vector<std::thread> workers_;
 };
 
