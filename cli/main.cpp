@@ -295,7 +295,9 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     std::string format = "text";
-    app.add_option("--format", format, "Output of a single reading: text or json")
+    app.add_option("--format", format,
+                   "Output of a single reading: text or json; jsonl writes a file's rows as one "
+                   "JSON object each instead of CSV")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"text", "json", "jsonl"}));
     bool decimalComma = false;
@@ -494,6 +496,9 @@ int main(int argc, char** argv) {
                     throw UsageError("a reading on the command line reads no file; file options "
                                      "need no values");
                 }
+                if (format == "jsonl") {
+                    throw UsageError("--format jsonl is for files; a reading takes text or json");
+                }
                 std::string text;
                 try {
                     text = AqiReading(values, aqiSettings, decimalComma ? "," : ".",
@@ -556,6 +561,10 @@ int main(int argc, char** argv) {
         }
         if (interval && assess->parsed()) {
             PrintError("halvent-cli: --interval is for concentrations");
+            return ExitUsage;
+        }
+        if (format == "jsonl") {
+            PrintError("halvent-cli: --format jsonl is for files; a reading takes text or json");
             return ExitUsage;
         }
         const std::array<std::string, 3> texts{values[0], values[1], values[2]};

@@ -452,6 +452,14 @@ TEST(Hourly, TrapsAreNamed) {
     EXPECT_EQ(single["sub_indices"][0]["concentration"], 900);
     EXPECT_EQ(single["sub_indices"][1]["concentration"], 40.5);
     EXPECT_EQ(RunCli({"aqi", "co=0.9"}).err, "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"aqi", "--format", "jsonl", "co=0.9"},
+          std::vector<std::string>{"assess", "--format", "jsonl", "1", "2", "3"}}) {
+        const Outcome refused = RunCli(args);
+        EXPECT_EQ(refused.status, 2) << args[0];
+        EXPECT_NE(refused.err.find("--format jsonl is for files"), std::string::npos)
+            << refused.err;
+    }
 
     // JSON lines for any file: quoted delimiters stay in their string, a decimal comma is read.
     struct Lines {
