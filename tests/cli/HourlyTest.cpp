@@ -6,6 +6,7 @@
 #include "CliProcess.h"
 #include "Csv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -158,7 +159,22 @@ TEST(Hourly, TheThreeLayoutsGiveTheSameDays) {
     folder.Write("rows.csv", rows);
     folder.Write("columns.csv", columns);
     folder.Write("long.csv", tidy);
-    for (const char* file : {"rows.csv", "columns.csv", "long.csv"}) {
+    // Long rows station by station: each station's hours still come in time order.
+    std::vector<std::string> lines;
+    for (std::size_t start = tidy.find('\n') + 1; start < tidy.size();) {
+        const std::size_t end = tidy.find('\n', start);
+        lines.push_back(tidy.substr(start, end + 1 - start));
+        start = end + 1;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(0, 5) < b.substr(0, 5);
+    });
+    std::string byStation = "station,time,pollutant,value\n";
+    for (const std::string& line : lines) {
+        byStation += line;
+    }
+    folder.Write("by-station.csv", byStation);
+    for (const char* file : {"rows.csv", "columns.csv", "long.csv", "by-station.csv"}) {
         const Outcome o = Hourly(folder, {file});
         ASSERT_EQ(o.status, 0) << file << "\n" << o.err;
         const Table t(o.out);
