@@ -1324,6 +1324,7 @@ struct Chunk {
 class ChunkSink : public HourSink {
 public:
     static constexpr std::size_t Events = 4096;
+    static constexpr std::size_t ArenaBytes = 16u << 20;
     // `deliver` takes the full chunk and leaves an empty one (whose storage may be reused).
     explicit ChunkSink(std::function<void(Chunk&)> deliver) : deliver_(std::move(deliver)) {}
 
@@ -1347,7 +1348,9 @@ public:
         Deliver(false);
     }
     void Deliver(bool last) {
-        if ((last && !chunk_.events.empty()) || chunk_.events.size() >= Events) {
+        // The arena is bounded too, so that its offsets fit in 32 bits whatever the texts.
+        if ((last && !chunk_.events.empty()) || chunk_.events.size() >= Events ||
+            chunk_.arena.size() >= ArenaBytes) {
             deliver_(chunk_);
         }
     }
@@ -1370,9 +1373,6 @@ public:
     ParallelReader(const std::vector<InputFile>& files, const HourlySettings& settings,
                    unsigned threads)
         : files_(files), settings_(settings), slots_(files.size()), window_(2 * threads + 2) {
-        for (auto& slot : slots_) {
-            slot = std::make_unique<Slot>();
-        }
         for (unsigned t = 0; t < threads; ++t) {
             workers_.emplace_back([this] { Work(); });
         }
@@ -1392,9 +1392,11 @@ public:
 
     // The next chunk of file `index`; false when that file has no more. Rethrows its error.
     bool Next(std::size_t index, Chunk& chunk) {
-        Slot& slot = *slots_[index];
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !slot.chunks.empty() || slot.done; });
+        changed_.wait(lock, [&] {
+            return slots_[index] && (!slots_[index]->chunks.empty() || slots_[index]->done);
+        });
+        Slot& slot = *slots_[index];
         if (!slot.chunks.empty()) {
             // The chunk taken before goes back for reuse: fresh large blocks cost page faults.
             chunk.events.clear();
@@ -1409,6 +1411,7 @@ public:
         if (slot.error) {
             std::rethrow_exception(slot.error);
         }
+        slots_[index].reset();
         taken_ = index + 1;
         lock.unlock();
         changed_.notify_all();
@@ -1433,6 +1436,8 @@ private:
                     return;
                 }
                 index = next_++;
+                // Made when a worker starts the file and dropped once it is taken.
+                slots_[index] = std::make_unique<Slot>();
             }
             Slot& slot = *slots_[index];
             ChunkSink sink([&](Chunk& chunk) {
