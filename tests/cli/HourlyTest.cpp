@@ -303,6 +303,13 @@ TEST(Hourly, FilesOutOfOrderMergePerStationInTimeOrder) {
         << one.err;
     std::remove(folder.File("e.csv").c_str());
 
+    // Output that cannot be written stops the run, workers and all, with the reason.
+    const Outcome full = RunCli({"aqi", "--from-hourly", "--standard", "hj633-2012", "--report",
+                                 "hourly", "--threads", "2", "."},
+                                "", folder.path(), "/dev/full");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+
     // A station going back in time is a row error; the rest stays.
     folder.Write("d.csv", RowsHeader + RowLine(Label(1, 2), "C", "60", "99", "50") +
                               RowLine(Label(1, 4), "C", "60", "99", "50"));
