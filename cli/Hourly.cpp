@@ -1067,8 +1067,12 @@ private:
 // The aqi job's results with a check column: what the file published beside what they give.
 class CheckJob : public RowJob {
 public:
-    CheckJob(std::unique_ptr<RowJob> inner, AqiReport report)
-        : inner_(std::move(inner)), report_(report) {}
+    // The counts outlive the job, which the batch machinery destroys at the end of the run.
+    struct Counts {
+        std::uint64_t ok = 0, differ = 0, unpublished = 0;
+    };
+    CheckJob(std::unique_ptr<RowJob> inner, Counts& counts)
+        : inner_(std::move(inner)), counts_(counts) {}
 
     std::string_view name() const override { return inner_->name(); }
 
@@ -1100,7 +1104,7 @@ public:
         const std::string_view primary = record[published_ + 1];
         if (aqi.empty()) {
             // Without a published AQI its primary pollutants cannot be told from none.
-            ++unpublished_;
+            ++counts_.unpublished;
             result.cells[check_] = "not published";
             return;
         }
@@ -1118,25 +1122,20 @@ public:
                        PrimaryText(*published) + "≠" + PrimaryText(*computed);
         }
         if (differs.empty()) {
-            ++ok_;
+            ++counts_.ok;
             result.cells[check_] = "ok";
         } else {
-            ++differ_;
+            ++counts_.differ;
             result.cells[check_] = differs;
         }
     }
 
     void Finish(const Warn& warn) override { inner_->Finish(warn); }
 
-    std::uint64_t ok() const noexcept { return ok_; }
-    std::uint64_t differ() const noexcept { return differ_; }
-    std::uint64_t unpublished() const noexcept { return unpublished_; }
-
 private:
     std::unique_ptr<RowJob> inner_;
-    AqiReport report_;
+    Counts& counts_;
     std::size_t published_ = 0, aqi_ = 0, primary_ = 0, check_ = 0;
-    std::uint64_t ok_ = 0, differ_ = 0, unpublished_ = 0;
 };
 
 // Reads a file's header and first row to order the files by their first hour.
@@ -1597,14 +1596,13 @@ int RunHourly(const HourlySettings& settings, const std::vector<std::string>& pa
     run.batch.allowMissing = true;
     run.batch.naMarkers = {"/"};
     run.batch.inputName = "averaged rows";
-    CheckJob* check = nullptr;
+    CheckJob::Counts counts;
     const JobFactory factory = [&](const BatchOptions& options) -> std::unique_ptr<RowJob> {
         std::unique_ptr<RowJob> job = MakeAqiJob(settings.aqi, options);
         if (!settings.check) {
             return job;
         }
-        auto wrapped = std::make_unique<CheckJob>(std::move(job), settings.aqi.report);
-        check = wrapped.get();
+        auto wrapped = std::make_unique<CheckJob>(std::move(job), counts);
         return wrapped;
     };
     std::unique_ptr<JsonLinesSink> json;
@@ -1625,10 +1623,10 @@ int RunHourly(const HourlySettings& settings, const std::vector<std::string>& pa
         report(std::to_string(averager.faults()) + " input rows failed");
         status = 1;
     }
-    if (check) {
-        report("check: " + std::to_string(check->ok()) + " ok, " + std::to_string(check->differ()) +
-               " differ, " + std::to_string(check->unpublished()) + " without a published AQI");
-        if (check->differ() > 0) {
+    if (settings.check) {
+        report("check: " + std::to_string(counts.ok) + " ok, " + std::to_string(counts.differ) +
+               " differ, " + std::to_string(counts.unpublished) + " without a published AQI");
+        if (counts.differ > 0) {
             status = 1;
         }
     }
