@@ -253,6 +253,10 @@ public:
                                 : AqiRoundedText(edition, input, *iaqi.rounded, separator);
                     }
                     fresh.belowOne = counted && !value.negative && CompareExact(value, 1) < 0;
+                    fresh.aboveTop =
+                        !InMicrograms(input) && !value.negative &&
+                        CompareExact(value, AqiBreakpoints(edition, input).back().concentration) >
+                            0;
                     return fresh;
                 });
                 reading.reset();
@@ -261,6 +265,9 @@ public:
                 if (counted) {
                     ++values_[AqiSlot(input)];
                     small_[AqiSlot(input)] += read.belowOne;
+                } else if (!InMicrograms(input)) {
+                    ++values_[AqiSlot(input)];
+                    above_[AqiSlot(input)] += read.aboveTop;
                 }
             }
             AssessAqiOfIaqis(edition, settings_.report, texts, iaqis, r, settings_.particulates);
@@ -345,6 +352,14 @@ public:
                      std::to_string(values_[k]) +
                      " values are below 1 µg/m³; if the file is in mg/m³, give --unit mg");
             }
+            // CO in µg/m³ read as mg/m³ lies mostly above the table.
+            if (above_[k] * 2 > values_[k]) {
+                warn((*header_)[columns_[k]] + ": " + std::to_string(above_[k]) + " of " +
+                     std::to_string(values_[k]) + " values lie above " +
+                     std::to_string(AqiBreakpoints(editions_.back(), input).back().concentration) +
+                     " mg/m³, the top of the " + AqiInputName(input) +
+                     " table; CO is read in mg/m³: if the file gives µg/m³, divide by 1000");
+            }
         }
     }
 
@@ -399,6 +414,7 @@ private:
         AqiIaqi iaqi;
         std::string rounded;
         bool belowOne = false;
+        bool aboveTop = false; // CO only
     };
     // µg/m³ with one decimal gives thousands of texts a column, more than 1024 slots hold. One
     // set per edition of the run, as the IAQI of a text depends on it.
@@ -408,6 +424,7 @@ private:
     std::vector<std::string> numbers_;                  // the texts of IAQI 0 ... 500, made once
     std::array<std::uint64_t, AqiInputCount> values_{}; // cells read as a concentration
     std::array<std::uint64_t, AqiInputCount> small_{};  // of those, below 1
+    std::array<std::uint64_t, AqiInputCount> above_{};  // CO above its table's top
 };
 
 // "[", "(", "]", ")": whether a bound belongs to the range.

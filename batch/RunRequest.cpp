@@ -64,6 +64,10 @@ ParsedRun ParseRun(const RunRequest& request) {
     const bool aqiRun = request.subcommand == Subcommand::Aqi;
     AqiSettings& aqi = parsed.aqi;
     aqi.reverse = request.reverse;
+    if (!request.fromHourly &&
+        (request.layout || request.day || request.check || request.threads)) {
+        throw UsageError("--layout, --day, --check and --threads are for aqi --from-hourly");
+    }
     if (aqiRun) {
         if (!request.standard.empty()) {
             aqi.edition = ParseAqiStandard(request.standard);
@@ -93,6 +97,27 @@ ParsedRun ParseRun(const RunRequest& request) {
             throw UsageError(std::string(request.interval ? "--interval" : "--particulate") +
                              " is for the old index; aqi --reverse gives ranges");
         }
+        if (request.fromHourly) {
+            if (!aqi.edition && !aqi.inForce) {
+                throw UsageError("aqi --from-hourly needs --standard (" + AqiStandardKeyList() +
+                                 ", " + std::string(InForceKey) + ")");
+            }
+            if (aqi.reverse) {
+                throw UsageError("--from-hourly reads concentrations; --reverse reads published "
+                                 "reports");
+            }
+            if (request.format == "json") {
+                throw UsageError("--format is for single readings; files are CSV, or JSON lines "
+                                 "with --format jsonl");
+            }
+            parsed.fromHourly = true;
+            parsed.jsonLines = request.format == "jsonl";
+            if (request.input) {
+                parsed.values.push_back(*request.input);
+            }
+            parsed.output = request.output.value_or("-");
+            return parsed;
+        }
         if (values.size() == 1 && Exists(request, values[0])) {
             // A file whose name holds "=" is still a file.
         } else if (IsAqiReading(values)) {
@@ -105,6 +130,9 @@ ParsedRun ParseRun(const RunRequest& request) {
                                  " takes the edition from a file's dates; a reading names its "
                                  "edition (" +
                                  AqiStandardKeyList() + ")");
+            }
+            if (request.format == "jsonl") {
+                throw UsageError("--format jsonl is for files; a reading takes text or json");
             }
             parsed.reading = true;
             return parsed;
@@ -120,9 +148,9 @@ ParsedRun ParseRun(const RunRequest& request) {
                              "built");
         }
     } else if (!request.standard.empty() || request.report || request.reverse ||
-               request.particulates || request.dateColumn) {
-        throw UsageError(
-            "--standard, --report, --reverse, --particulates and --date-column are for aqi");
+               request.particulates || request.dateColumn || request.fromHourly) {
+        throw UsageError("--standard, --report, --reverse, --particulates, --date-column and "
+                         "--from-hourly are for aqi");
     }
     const Direction direction =
         request.subcommand == Subcommand::Assess ? Direction::Assess : Direction::Concentrations;
@@ -158,6 +186,9 @@ ParsedRun ParseRun(const RunRequest& request) {
         }
         if (request.interval && direction == Direction::Assess) {
             throw UsageError("--interval is for concentrations");
+        }
+        if (request.format == "jsonl") {
+            throw UsageError("--format jsonl is for files; a reading takes text or json");
         }
         parsed.reading = true;
         return parsed;
@@ -206,9 +237,11 @@ ParsedRun ParseRun(const RunRequest& request) {
     if (request.interval && direction == Direction::Assess) {
         throw UsageError("--interval is for concentrations");
     }
-    if (request.format != "text") {
-        throw UsageError("--format is for single readings; files are CSV");
+    if (request.format == "json") {
+        throw UsageError("--format is for single readings; files are CSV, or JSON lines with "
+                         "--format jsonl");
     }
+    parsed.jsonLines = request.format == "jsonl";
     for (const std::string& column : request.columns) {
         const std::size_t equals = column.find('=');
         if (equals == std::string::npos) {

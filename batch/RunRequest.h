@@ -29,6 +29,10 @@ struct RunRequest {
     std::optional<std::string> report;
     std::optional<std::string> particulates; // aqi: "24h" or "1h"
     std::optional<std::string> dateColumn;   // aqi --standard in-force
+    // aqi --from-hourly and the options only it takes, as given.
+    bool fromHourly = false;
+    std::optional<std::string> layout, day, threads;
+    bool check = false;
     bool reverse = false;
     std::optional<std::string> input, output;
     std::vector<std::string> columns;
@@ -43,6 +47,8 @@ struct RunRequest {
 // A checked request: one reading (`reading`, its `values`) or a file through `job`.
 struct ParsedRun {
     bool reading = false;
+    bool fromHourly = false; // aqi --from-hourly: `values` are its files and folders
+    bool jsonLines = false;  // --format jsonl: a file's rows as JSON objects
     std::vector<std::string> values;
     bool json = false;
     Settings settings;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace halvent::cli {
 
@@ -71,6 +72,17 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
         AssessAqi(edition, settings.report, given, separator, settings.particulates);
     const AqiLevel& level = *result.level;
     const AqiResultTexts t = AqiResultTextsOf(result, separator);
+    for (const AqiSubIndex& sub : result.subIndices) {
+        // CO typed in µg/m³ reads as far above the table, and the AQI as 500.
+        if (AqiPollutantOf(sub.input) == AqiPollutant::CO && sub.beyondScale) {
+            const std::string warning =
+                "halvent-cli: warning: " + AqiInputName(sub.input) + " " +
+                typed[AqiSlot(sub.input)] + " lies above " +
+                std::to_string(AqiBreakpoints(edition, sub.input).back().concentration) +
+                " mg/m³, the top of its table; CO is read in mg/m³: for µg/m³, divide by 1000\n";
+            std::fputs(warning.c_str(), stderr);
+        }
+    }
 
     if (format == Format::Text) {
         std::string out = Heading(edition, settings.report);
@@ -105,7 +117,8 @@ std::string ForwardReading(const std::vector<std::string>& values, const AqiSett
         Json entry;
         entry["key"] = AqiInputKey(sub.input);
         entry["name"] = AqiInputName(sub.input);
-        entry["concentration"] = typed[AqiSlot(sub.input)];
+        entry["concentration"] = JsonNumber(
+            ExactDecimalText(ReadExactDecimal(typed[AqiSlot(sub.input)], separator), "."));
         entry["unit"] = AqiUnitOf(sub.input, settings);
         entry["rounded"] =
             JsonNumber(!sub.rounded ? std::nullopt

@@ -28,7 +28,15 @@ _halvent_cli() {
         COMPREPLY=($(compgen -W 'daily hourly' -- "$cur"))
         return
         ;;
-    --column | --delimiter | --na)
+    --layout)
+        COMPREPLY=($(compgen -W 'station-rows station-columns long' -- "$cur"))
+        return
+        ;;
+    --day)
+        COMPREPLY=($(compgen -W 'ending starting' -- "$cur"))
+        return
+        ;;
+    --column | --delimiter | --na | --threads)
         return
         ;;
     esac
@@ -46,7 +54,8 @@ _halvent_cli() {
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --format --decimal-comma --delimiter
             --input --output --column --unit --particulate --interval --allow-missing
-            --na --strict --bom --standard --report --reverse' -- "$cur"))
+            --na --strict --bom --standard --report --reverse --from-hourly --layout --day
+            --check --threads' -- "$cur"))
     elif [[ -n "$subcommand" && ! "$cur" =~ ^[0-9.+-] && "$cur" != *=* ]]; then
         # The one FILE a subcommand reads; numbers and aqi's KEY=VALUE are a reading's values.
         _filedir

@@ -4,6 +4,8 @@
 #include "BatchRun.h"
 #include "Conventions.h"
 #include "Csv.h"
+#include "HourlyCommand.h"
+#include "JsonLines.h"
 #include "NumberText.h"
 #include "OutputFile.h"
 #include "Rows.h"
@@ -219,7 +221,12 @@ int RunBatch(ParsedRun& run) {
     } else {
         file = std::make_unique<OutputFile>(run.output);
     }
-    ByteSink& sink = file ? static_cast<ByteSink&>(*file) : *out;
+    ByteSink& fileSink = file ? static_cast<ByteSink&>(*file) : *out;
+    std::unique_ptr<JsonLinesSink> json;
+    if (run.jsonLines) {
+        json = std::make_unique<JsonLinesSink>(fileSink, run.run.decimalComma ? "," : ".");
+    }
+    ByteSink& sink = json ? static_cast<ByteSink&>(*json) : fileSink;
 
     Progress progress(fd);
     const auto read = [&](char* buffer, std::size_t size) -> std::size_t {
@@ -241,10 +248,39 @@ int RunBatch(ParsedRun& run) {
         },
         [&](std::uint64_t bytes, std::uint64_t rows) { progress.Update(bytes, rows); });
     progress.Clear();
+    if (json) {
+        json->Finish();
+    }
     if (file) {
         file->Commit();
     }
     return status;
+}
+
+// aqi --from-hourly: the request's hourly options over the aqi settings ParseRun checked.
+int RunHourlyFiles(const ParsedRun& run, const RunRequest& request) {
+    HourlySettings hourly;
+    hourly.aqi = run.aqi;
+    if (hourly.aqi.inForce && hourly.aqi.dateColumn.empty()) {
+        // The averaged rows carry their day or hour in the first column.
+        hourly.aqi.dateColumn = hourly.aqi.report == AqiReport::Daily ? "date" : "time";
+    }
+    for (const std::string& column : request.columns) {
+        const std::size_t equals = column.find('=');
+        if (equals == std::string::npos) {
+            throw UsageError("--column " + column + ": expected KEY=NAME, KEY one of " +
+                             HourlyColumnKeyList());
+        }
+        hourly.columns.emplace_back(column.substr(0, equals), column.substr(equals + 1));
+    }
+    hourly.layout = request.layout ? *FindHourlyLayout(*request.layout) : HourlyLayout::Auto;
+    hourly.day = request.day == "starting" ? HourlyDay::StartLabelled : HourlyDay::EndLabelled;
+    hourly.check = request.check;
+    hourly.jsonLines = run.jsonLines;
+    if (request.threads) {
+        hourly.threads = static_cast<unsigned>(std::stoul(*request.threads));
+    }
+    return RunFromHourly(hourly, run.values, run.output);
 }
 
 // Text for standard output, written at once; what fails to reach it is an error with the
@@ -306,7 +342,8 @@ const Tool Tools[] = {
      "VALUE",
      "KEY=VALUE pairs (pm2.5=60 o3_8h=40; aqi=82 primary=PM2.5 with --reverse), one reading; or "
      "one FILE",
-     {"--standard", "--report", "--reverse", "--particulates", "--date-column"},
+     {"--standard", "--report", "--reverse", "--particulates", "--date-column", "--from-hourly",
+      "--layout", "--day", "--check", "--threads"},
      AqiCommand},
 };
 
@@ -351,15 +388,20 @@ struct Typed {
     std::string report = "daily";
     std::string particulates = "24h";
     std::string dateColumn = "date";
+    std::string layout;
+    std::string day = "ending";
+    std::string threads;
     std::string input = "-";
     std::string output = "-";
     std::string na;
 };
 
 void AddOptions(CLI::App& app, RunRequest& request, Typed& typed) {
-    app.add_option("--format", request.format, "Output of a single reading: text or json")
+    app.add_option("--format", request.format,
+                   "Output of a single reading: text or json; jsonl writes a file's rows as one "
+                   "JSON object each instead of CSV")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"text", "json"}));
+        ->check(CLI::IsMember({"text", "json", "jsonl"}));
     app.add_flag("--decimal-comma", request.decimalComma,
                  "Read and write numbers with \",\" (files then use \";\" or tab between "
                  "fields)");
@@ -391,6 +433,26 @@ void AddOptions(CLI::App& app, RunRequest& request, Typed& typed) {
                    "national platform published the 2012 hourly report (2026 always takes 1h)")
         ->type_name("PERIOD")
         ->check(CLI::IsMember({"24h", "1h"}));
+    app.add_flag("--from-hourly", request.fromHourly,
+                 "aqi: read hourly files or folders (station rows, station columns or long), "
+                 "average them per station and assess each day (--report daily) or hour");
+    app.add_option("--layout", typed.layout,
+                   "aqi --from-hourly: station-rows, station-columns or long (default: the "
+                   "header's)")
+        ->type_name("LAYOUT")
+        ->check(CLI::IsMember({"station-rows", "station-columns", "long"}));
+    app.add_option("--day", typed.day,
+                   "aqi --from-hourly: hours labelled by the hour they end (ending: a day is "
+                   "01:00 ... 24:00, the platform's) or start (starting: 00:00 ... 23:00)")
+        ->type_name("LABEL")
+        ->check(CLI::IsMember({"ending", "starting"}));
+    app.add_flag("--check", request.check,
+                 "aqi --from-hourly --report hourly: compare the published AQI and primary "
+                 "pollutants with the computed ones (a check column; exit 1 when any differs)");
+    app.add_option("--threads", typed.threads,
+                   "aqi --from-hourly: threads that parse the files (default: one per core)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 64));
     app.add_option("--date-column", typed.dateColumn,
                    "aqi --standard in-force: the column of each row's date (default: date), an "
                    "ISO date or a date-time starting with one")
@@ -467,6 +529,9 @@ const Tool& ParseCommandLine(CLI::App& app, int argc, char** argv, RunRequest& r
     request.report = given("--report", typed.report);
     request.particulates = given("--particulates", typed.particulates);
     request.dateColumn = given("--date-column", typed.dateColumn);
+    request.layout = given("--layout", typed.layout);
+    request.day = given("--day", typed.day);
+    request.threads = given("--threads", typed.threads);
     request.input = given("--input", typed.input);
     request.output = given("--output", typed.output);
     request.na = given("--na", typed.na);
@@ -512,6 +577,9 @@ int Run(int argc, char** argv) {
                 return ExitFailed;
             }
             return WriteStandardOutput(text, 0);
+        }
+        if (run.fromHourly) {
+            return RunHourlyFiles(run, request);
         }
         return RunBatch(run);
     } catch (const UsageError& e) {

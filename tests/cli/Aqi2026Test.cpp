@@ -136,8 +136,8 @@ TEST(Aqi2026, OptionsThatDoNotFitAreRefused) {
          "halvent-cli: o3=50: the daily report of HJ 633-2026 takes no O3 1-hour value\n"},
         {"the new options are aqi's",
          {"assess", "--particulates", "1h", "0.1", "0.1", "0.1"},
-         "halvent-cli: --standard, --report, --reverse, --particulates and --date-column are for "
-         "aqi\n"},
+         "halvent-cli: --standard, --report, --reverse, --particulates, --date-column and "
+         "--from-hourly are for aqi\n"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.tag);

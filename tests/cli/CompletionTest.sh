@@ -36,6 +36,8 @@ check "aqi" halvent-cli aq
 check "hj633-2012" halvent-cli aqi --standard ""
 check "daily hourly" halvent-cli aqi --report ""
 check "--report --reverse" halvent-cli aqi --re
+check "station-rows station-columns long" halvent-cli aqi --from-hourly --layout ""
+check "--from-hourly" halvent-cli aqi --fr
 check "" halvent-cli aqi pm2.5=6
 check "--na" halvent-cli assess --n
 check "" halvent-cli assess --na ""
