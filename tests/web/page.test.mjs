@@ -576,6 +576,9 @@ describe('in a Chinese browser', () => {
             assert.equal(await error.locator('#ErrorText').textContent(), message);
             await error.getByRole('button', { name: '确定' }).press('Enter');
             await error.waitFor({ state: 'hidden' });
+            // The page moves the focus on the box's close event, which may come after it is hidden.
+            await page.waitForFunction((name) => document.activeElement.getAttribute('aria-label') === name, box,
+                { timeout: 5000 }).catch(() => {});
             assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), box);
         }
     });
