@@ -141,6 +141,12 @@ halvent::AqiResultTexts& Form7() {
     return fields;
 }
 
+// Whether the result's edition rounded the concentrations, so that the dialog shows them.
+bool Rounds(const halvent::AqiResultTexts& fields) {
+    return std::any_of(fields.rows.begin(), fields.rows.end(),
+                       [](const halvent::AqiSubIndexTexts& row) { return !row.rounded.empty(); });
+}
+
 // The name as the desktop's page writes it: SO2, NO2 and O3 with the digit small and low.
 std::pair<std::string, std::string> PageName(halvent::AqiPollutant pollutant) {
     const std::string name(halvent::AqiPollutantName(pollutant));
@@ -164,8 +170,21 @@ std::string UnitBase(halvent::AqiPollutant pollutant) {
     return unit;
 }
 
-// The page's rows (name, period, accessible name, unit), the editions built (the newest
-// chosen), the page's report and the reports a file may take.
+// Whether each of the page's boxes is used by an edition and, where not, why.
+val AqiBoxesOf(halvent::AqiEdition edition, val& entry) {
+    val taken = val::array();
+    val notes = val::array();
+    for (halvent::AqiInput input : halvent::AqiReportInputsOfAnyEdition(PageReport)) {
+        taken.call<void>("push", halvent::AqiReportTakes(edition, PageReport, input));
+        notes.call<void>("push", halvent::AqiNotTakenNote(edition, PageReport, input));
+    }
+    entry.set("taken", taken);
+    entry.set("notes", notes);
+    return entry;
+}
+
+// The page's rows (name, period, accessible name, unit), the editions built with the boxes each
+// uses (the newest chosen), the page's report and the reports a file may take.
 val AqiPage() {
     val page = val::object();
     val rows = val::array();
@@ -185,7 +204,7 @@ val AqiPage() {
         val entry = val::object();
         entry.set("key", std::string(halvent::AqiEditionKey(edition)));
         entry.set("name", std::string(halvent::AqiEditionName(edition)));
-        editions.call<void>("push", entry);
+        editions.call<void>("push", AqiBoxesOf(edition, entry));
     }
     val reports = val::array();
     for (halvent::AqiReport report : {halvent::AqiReport::Daily, halvent::AqiReport::Hourly}) {
@@ -197,7 +216,11 @@ val AqiPage() {
     page.set("rows", rows);
     page.set("reports", reports);
     page.set("editions", editions);
+    page.set("newest", int(std::find(halvent::AqiEditions.begin(), halvent::AqiEditions.end(),
+                                     halvent::NewestAqiEdition()) -
+                           halvent::AqiEditions.begin()));
     page.set("report", std::string(halvent::AqiReportChineseName(PageReport)));
+    page.set("sensitiveTitle", std::string(halvent::AqiSensitiveTitle()));
     return page;
 }
 
@@ -243,8 +266,11 @@ val AqiAssess(val boxes, int edition, const std::string& separator) {
         }
     }
     try {
-        Form7() = halvent::AqiResultTextsOf(halvent::AssessAqi(
-            halvent::AqiEditions[std::size_t(edition)], PageReport, texts, separator));
+        // The rounded concentrations are written with the page's separator, as typed.
+        Form7() =
+            halvent::AqiResultTextsOf(halvent::AssessAqi(halvent::AqiEditions[std::size_t(edition)],
+                                                         PageReport, texts, separator),
+                                      separator);
     } catch (const halvent::AqiInputError& error) {
         result.set("error", ErrorText(error));
         const auto at = std::find(inputs.begin(), inputs.end(), error.input());
@@ -262,10 +288,14 @@ val AqiAssess(val boxes, int edition, const std::string& separator) {
         val row = val::array();
         row.call<void>("push", line.name);
         row.call<void>("push", line.concentration);
+        if (Rounds(fields)) {
+            row.call<void>("push", line.rounded);
+        }
         row.call<void>("push", line.iaqi);
         rows.call<void>("push", row);
     }
     result.set("rows", rows);
+    result.set("rounds", Rounds(fields));
     result.set("aqi", fields.aqi);
     result.set("level", fields.level);
     result.set("category", fields.category);
@@ -279,26 +309,46 @@ val AqiAssess(val boxes, int edition, const std::string& separator) {
     result.set("colour", colour);
     result.set("health", fields.health);
     result.set("measures", fields.measures);
+    val sensitive = val::array();
+    for (const std::string& line : fields.sensitive) {
+        sensitive.call<void>("push", line);
+    }
+    result.set("sensitive", sensitive);
+    result.set("withheld", fields.withheld);
+    result.set("hasColour", fields.hasColour);
     return result;
 }
 
 // The AQI result as the desktop's "复制" puts it on the clipboard: the column headers, a line
-// per value, each rating field that is not empty, then health and measures under their titles.
-std::string AqiCopyText(const std::string& concentration, const std::string& subIndex,
-                        const std::string& healthTitle, const std::string& measuresTitle) {
+// per value (its rounded concentration too where the edition rounds), each rating field that is
+// not empty, why the AQI is withheld, health and measures under their titles where the AQI has a
+// level, then the sensitive groups under theirs, a line each.
+std::string AqiCopyText(const std::string& concentration, const std::string& rounded,
+                        const std::string& subIndex, const std::string& healthTitle,
+                        const std::string& measuresTitle) {
     const halvent::AqiResultTexts& fields = Form7();
-    std::string text = '\t' + concentration + '\t' + subIndex;
+    const bool rounds = Rounds(fields);
+    std::string text = '\t' + concentration + (rounds ? '\t' + rounded : "") + '\t' + subIndex;
     for (const halvent::AqiSubIndexTexts& row : fields.rows) {
-        text += '\n' + row.name + '\t' + row.concentration + '\t' + row.iaqi;
+        text += '\n' + row.name + '\t' + row.concentration + (rounds ? '\t' + row.rounded : "") +
+                '\t' + row.iaqi;
     }
     for (const std::string* line : {&fields.aqi, &fields.level, &fields.category, &fields.primary,
-                                    &fields.exceeding, &fields.edition}) {
+                                    &fields.exceeding, &fields.edition, &fields.withheld}) {
         if (!line->empty()) {
             text += '\n' + *line;
         }
     }
-    text += '\n' + healthTitle + "：" + fields.health;
-    text += '\n' + measuresTitle + "：" + fields.measures;
+    if (fields.hasColour) {
+        text += '\n' + healthTitle + "：" + fields.health;
+        text += '\n' + measuresTitle + "：" + fields.measures;
+    }
+    if (!fields.sensitive.empty()) {
+        text += '\n' + std::string(halvent::AqiSensitiveTitle()) + "：";
+        for (const std::string& line : fields.sensitive) {
+            text += '\n' + line;
+        }
+    }
     return text;
 }
 

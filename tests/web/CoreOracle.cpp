@@ -1,8 +1,9 @@
 // What the native core gives the desktop's dialogs for each request on standard input, one JSON
 // array ["assess" or "request", separator, text, text, text] or ["aqi", separator, edition key,
 // the daily report's seven texts ("" for a value not measured)] per line, answered by one JSON
-// object per line: the error box's text, or the dialog's fields. The web tests hold the page's
-// WebAssembly build against it.
+// object per line: the error box's text, or the dialog's fields (for the AQI, each line's rounded
+// concentration apart from its row, "" where the edition does not round). The web tests hold the
+// page's WebAssembly build against it.
 #include "Aqi.h"
 #include "AqiTexts.h"
 #include "Assessment.h"
@@ -38,8 +39,10 @@ int main() {
                         texts[static_cast<std::size_t>(inputs[i])] = typed[i];
                     }
                 }
-                const halvent::AqiResultTexts fields = halvent::AqiResultTextsOf(halvent::AssessAqi(
-                    edition.value(), halvent::AqiReport::Daily, texts, separator));
+                const halvent::AqiResultTexts fields = halvent::AqiResultTextsOf(
+                    halvent::AssessAqi(edition.value(), halvent::AqiReport::Daily, texts,
+                                       separator),
+                    separator);
                 answer["rows"] = nlohmann::json::array();
                 for (const halvent::AqiSubIndexTexts& row : fields.rows) {
                     answer["rows"].push_back({row.name, row.concentration, row.iaqi});
@@ -53,6 +56,19 @@ int main() {
                 answer["colour"] = {fields.colour.red, fields.colour.green, fields.colour.blue};
                 answer["health"] = fields.health;
                 answer["measures"] = fields.measures;
+                answer["rounded"] = nlohmann::json::array();
+                for (const halvent::AqiSubIndexTexts& row : fields.rows) {
+                    answer["rounded"].push_back(row.rounded);
+                }
+                answer["sensitive"] = fields.sensitive;
+                answer["withheld"] = fields.withheld;
+                answer["hasColour"] = fields.hasColour;
+                // Why the edition leaves a box of the page unused, "" for each box it takes.
+                answer["notTaken"] = nlohmann::json::array();
+                for (halvent::AqiInput input : inputs) {
+                    answer["notTaken"].push_back(halvent::AqiNotTakenNote(
+                        edition.value(), halvent::AqiReport::Daily, input));
+                }
                 std::cout << answer.dump() << '\n';
                 continue;
             }

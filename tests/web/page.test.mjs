@@ -152,11 +152,43 @@ const AqiCases = [
     aqiTexts({}),
 ];
 
+// HJ 633-2026's daily report without its O3 1-hour box: rounding half to even (µg/m³ to
+// integers, CO to one decimal) before the sub-index, the lowered PM10 and PM2.5 breakpoints and
+// a hair either side, O3 8-hour above 800 at 300, "/" for a pollutant not monitored, 5.3.1 (a
+// value missing, the AQI withheld up to 100 and published above), values beyond the table and
+// errors.
+const Aqi2026Cases = [
+    ['10', '40', '150', '2.2', '', '80', '135.3'], ['5', '20', '40', '0.5', '', '30', '60.5'],
+    ['5', '20', '40', '0.5', '', '30', '61.5'], ['5', '20', '40', '0.5', '', '30', '62.5'],
+    ['0.5', '1.5', '2.5', '1.25', '', '3.5', '4.5'], ['5', '20', '120.5', '1.35', '', '30', '59.5'],
+    ['5', '20', '121.5', '4.05', '', '30', '20'], ['5', '20', '40', '0.5', '', '900', '20'],
+    ['/', '20', '40', '0.5', '', '30', '75'], aqiTexts({ 6: '60.5' }), aqiTexts({ 6: '61.5' }),
+    aqiTexts({ 2: '150' }), aqiTexts({ 0: '2621' }), aqiTexts({ 6: '500.5' }), aqiTexts({ 6: '500.6' }),
+    aqiTexts({ 0: '-1' }), aqiTexts({ 1: 'abc' }), aqiTexts({ 6: '1,5' }), aqiTexts({}),
+];
+
+// The page's edition by its name, "HJ 633-2012" or "HJ 633-2026".
+async function chooseEdition(page, name) {
+    await page.getByRole('tab', { name: '空气质量指数' }).click();
+    await page.getByRole('combobox', { name: '标准', exact: true }).selectOption({ label: name });
+}
+
+// Fills the boxes the chosen edition uses; a box it does not use is disabled and left as it is.
 async function fillAqi(page, texts) {
     for (let i = 0; i < AqiBoxes.length; ++i) {
-        await page.getByRole('textbox', { name: AqiBoxes[i], exact: true }).fill(texts[i]);
+        const box = page.getByRole('textbox', { name: AqiBoxes[i], exact: true });
+        if (await box.isEnabled()) {
+            await box.fill(texts[i]);
+        } else {
+            assert.equal(texts[i], '', `${AqiBoxes[i]} is not used by the chosen edition`);
+        }
     }
 }
+
+// The lines the result dialog shows for an oracle's answer: the rounded concentration beside
+// the typed one where the edition rounds.
+const shownRows = (answer) => (answer.rounded.some((text) => text !== '')
+    ? answer.rows.map(([name, text, iaqi], i) => [name, text, answer.rounded[i], iaqi]) : answer.rows);
 
 // The result dialog's lines as [name, concentration, IAQI].
 async function aqiRows(dialog) {
@@ -167,11 +199,12 @@ async function aqiRows(dialog) {
 const AqiLabels = { Label1: 'aqi', Label2: 'level', Label3: 'category', Label4: 'primary',
     Label5: 'exceeding', Label6: 'edition', Label8: 'health', Label9: 'measures' };
 
-// Runs every case through the AQI page and checks what it shows against the native core.
-async function checkAqiCases(page, cases, separator) {
-    await page.getByRole('tab', { name: '空气质量指数' }).click();
+// Runs every case through the AQI page under an edition ("2012", "2026") and checks what it
+// shows against the native core.
+async function checkAqiCases(page, cases, separator, edition = '2012') {
+    await chooseEdition(page, `HJ 633-${edition}`);
     const typed = cases.map((texts) => (separator === ',' ? texts.map(withComma) : texts));
-    const answers = oracle(typed.map((texts) => ['aqi', separator, 'hj633-2012', ...texts]));
+    const answers = oracle(typed.map((texts) => ['aqi', separator, `hj633-${edition}`, ...texts]));
     for (let i = 0; i < typed.length; ++i) {
         const texts = typed[i];
         const answer = answers[i];
@@ -183,13 +216,25 @@ async function checkAqiCases(page, cases, separator) {
         }
         const dialog = page.getByRole('dialog', { name: '计算结果' });
         await dialog.waitFor();
-        assert.deepEqual(await aqiRows(dialog), answer.rows, texts.join('|'));
+        assert.deepEqual(await aqiRows(dialog), shownRows(answer), texts.join('|'));
         for (const [label, key] of Object.entries(AqiLabels)) {
             assert.equal(await page.locator(`[id="Form7.${label}"]`).textContent(), answer[key], label);
         }
-        const [r, g, b] = answer.colour;
-        const swatch = dialog.getByRole('img', { name: `空气质量指数类别颜色：${answer.category}` });
-        assert.equal(await swatch.evaluate((e) => getComputedStyle(e).backgroundColor), `rgb(${r}, ${g}, ${b})`);
+        if (answer.hasColour) {
+            const [r, g, b] = answer.colour;
+            const swatch = dialog.getByRole('img', { name: `空气质量指数类别颜色：${answer.category}` });
+            assert.equal(await swatch.evaluate((e) => getComputedStyle(e).backgroundColor), `rgb(${r}, ${g}, ${b})`);
+        }
+        // A withheld AQI: its reason instead of the swatch, health effects and measures.
+        for (const part of ['[id="Form7.Label7"]', '#AqiHealthGroup', '#AqiMeasuresGroup']) {
+            assert.equal(await dialog.locator(part).isVisible(), answer.hasColour, `${part} ${texts.join('|')}`);
+        }
+        const reason = dialog.locator('[id="Form7.Label10"]');
+        assert.equal(await reason.isVisible(), answer.withheld !== '');
+        assert.equal(await reason.textContent(), answer.withheld);
+        const sensitive = dialog.getByRole('group', { name: '建议采取措施的敏感人群' });
+        assert.equal(await sensitive.isVisible(), answer.sensitive.length > 0);
+        assert.deepEqual(await sensitive.locator('p').allTextContents(), answer.sensitive);
         await dialog.getByRole('button', { name: '确定' }).click();
         await dialog.waitFor({ state: 'hidden' });
     }
@@ -404,9 +449,107 @@ describe('in a Chinese browser', () => {
         await checkAqiCases(page, AqiCases, '.');
     });
 
+    test('the AQI page under HJ 633-2026 equals the native core: ties, breakpoints, 5.3.1, errors', async () => {
+        await checkAqiCases(page, Aqi2026Cases, '.', '2026');
+    });
+
+    // One box typed: its rounded concentration and IAQI under 2026, the IAQI 2012 gives the same
+    // text, and the AQI, published only above 100 as the other values are missing.
+    test('HJ 633-2026 rounds half to even before the sub-index', async () => {
+        const cases = [
+            [6, '60.5', '60 µg/m³', '100', '82', 'NA'], [6, '61.5', '62 µg/m³', '102', '84', '102'],
+            [6, '62.5', '62 µg/m³', '102', '85', '102'], [6, '75', '75 µg/m³', '114', '100', '114'],
+            [2, '150', '150 µg/m³', '112', '100', '112'], [2, '120.5', '120 µg/m³', '100', '86', 'NA'],
+            [3, '1.25', '1.2 mg/m³', '30', '32', 'NA'], [3, '1.35', '1.4 mg/m³', '35', '34', 'NA'],
+            [0, '0.5', '0 µg/m³', '0', '1', 'NA'], [0, '2.5', '2 µg/m³', '2', '3', 'NA'],
+            [5, '900', '900 µg/m³', '300', null, '300'],
+        ];
+        for (const [box, text, rounded, iaqi, old, aqi] of cases) {
+            await chooseEdition(page, 'HJ 633-2026');
+            await fillAqi(page, aqiTexts({ [box]: text }));
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+            const dialog = page.getByRole('dialog', { name: '计算结果' });
+            assert.deepEqual((await aqiRows(dialog))[0].slice(2), [rounded, iaqi], text);
+            assert.equal(await page.locator('[id="Form7.Label1"]').textContent(), `空气质量指数为${aqi}`, text);
+            await dialog.getByRole('button', { name: '确定' }).click();
+            if (old === null) {
+                continue;
+            }
+            await chooseEdition(page, 'HJ 633-2012');
+            await fillAqi(page, aqiTexts({ [box]: text }));
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+            assert.deepEqual((await aqiRows(dialog))[0].slice(1), [`${text} ${rounded.split(' ')[1]}`, old], text);
+            await dialog.getByRole('button', { name: '确定' }).click();
+        }
+    });
+
+    test('the AQI page starts with HJ 633-2026, its O3 1-hour box disabled with the core\'s reason', async () => {
+        const fresh = await browser.context.newPage();
+        await fresh.goto(url);
+        await fresh.locator('html[data-ready=true]').waitFor();
+        await fresh.getByRole('tab', { name: '空气质量指数' }).click();
+        const edition = fresh.getByRole('combobox', { name: '标准', exact: true });
+        assert.equal(await edition.evaluate((e) => e.selectedOptions[0].textContent), 'HJ 633-2026');
+        const texts = ['10', '40', '150', '2.2', '100', '80', '135.3'];
+        const [answer2026, answer2012] = oracle([['aqi', '.', 'hj633-2026', ...texts], ['aqi', '.', 'hj633-2012', ...texts]]);
+        const state = async () => Promise.all(AqiBoxes.map(async (name) => {
+            const box = fresh.getByRole('textbox', { name, exact: true });
+            return [await box.isEnabled(), await box.getAttribute('title'), await box.getAttribute('aria-description')];
+        }));
+        const expected = (answer) => answer.notTaken.map((note) => (note === '' ? [true, null, null] : [false, note, note]));
+        assert.equal(answer2026.notTaken.filter((note) => note !== '').length, 1);
+        assert.match(answer2026.notTaken[4], /^HJ 633-2026.*臭氧1小时/);
+        assert.deepEqual(await state(), expected(answer2026));
+        // The keyboard passes the disabled box by.
+        await fresh.getByRole('tab', { name: '空气质量指数' }).focus();
+        for (const id of ['Edit7', 'Edit8', 'Edit9', 'Edit10', 'Edit12', 'Edit13', 'ComboBox1', 'Button3']) {
+            await fresh.keyboard.press('Tab');
+            assert.equal(await fresh.evaluate(() => document.activeElement.id), id);
+        }
+        // A value typed under 2012 stays in its box, unused by 2026, and is used again under 2012.
+        await chooseEdition(fresh, 'HJ 633-2012');
+        assert.deepEqual(await state(), expected(answer2012));
+        await fillAqi(fresh, texts);
+        const dialog = fresh.getByRole('dialog', { name: '计算结果' });
+        for (const [name, answer] of [['HJ 633-2026', answer2026], ['HJ 633-2012', answer2012]]) {
+            await chooseEdition(fresh, name);
+            assert.deepEqual(await state(), expected(answer));
+            await fresh.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+            assert.deepEqual(await aqiRows(dialog), shownRows(answer), name);
+            assert.equal(await fresh.locator('[id="Form7.Label6"]').textContent(), answer.edition);
+            await dialog.getByRole('button', { name: '确定' }).click();
+        }
+        assert.ok(shownRows(answer2012).some(([name]) => name === 'O3 日最大1小时平均'));
+        assert.ok(!shownRows(answer2026).some(([name]) => name === 'O3 日最大1小时平均'));
+        await fresh.close();
+    });
+
+    test('a 2026 result is copied with its rounded values, sensitive groups and a withheld AQI\'s reason', async () => {
+        const cases = [['10', '40', '150', '2.2', '', '80', '135.3'], aqiTexts({ 6: '60.5' })];
+        const answers = oracle(cases.map((texts) => ['aqi', '.', 'hj633-2026', ...texts]));
+        assert.ok(answers[0].sensitive.length > 0 && answers[0].hasColour);
+        assert.ok(answers[1].withheld !== '' && !answers[1].hasColour);
+        await chooseEdition(page, 'HJ 633-2026');
+        for (let i = 0; i < cases.length; ++i) {
+            const answer = answers[i];
+            await fillAqi(page, cases[i]);
+            await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
+            const dialog = page.getByRole('dialog', { name: '计算结果' });
+            await dialog.getByRole('button', { name: '复制' }).click();
+            const expected = ['\t浓度\t修约后浓度\t空气质量分指数', ...shownRows(answer).map((row) => row.join('\t')),
+                ...[answer.aqi, answer.level, answer.category, answer.primary, answer.exceeding, answer.edition,
+                    answer.withheld].filter((line) => line !== ''),
+                ...(answer.hasColour ? [`对健康影响情况：${answer.health}`, `建议采取的措施：${answer.measures}`] : []),
+                ...(answer.sensitive.length > 0 ? ['建议采取措施的敏感人群：', ...answer.sensitive] : [])].join('\n');
+            assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
+            assert.ok(!expected.includes('超标污染物'));
+            await dialog.getByRole('button', { name: '确定' }).click();
+        }
+    });
+
     test('the AQI traps give the standard\'s sub-indices', async () => {
         const cases = [[6, '135.3', '179'], [6, '60', '82'], [6, '35', '50'], [3, '2.2', '55']];
-        await page.getByRole('tab', { name: '空气质量指数' }).click();
+        await chooseEdition(page, 'HJ 633-2012');
         for (const [box, text, iaqi] of cases) {
             await fillAqi(page, aqiTexts({ [box]: text }));
             await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
@@ -425,7 +568,7 @@ describe('in a Chinese browser', () => {
             [aqiTexts({ 5: '900' }), 'O3 8-hour concentration above 800 µg/m³ needs the O3 1-hour concentration.',
                 'O3 日最大1小时平均浓度'],
         ];
-        await page.getByRole('tab', { name: '空气质量指数' }).click();
+        await chooseEdition(page, 'HJ 633-2012');
         for (const [texts, message, box] of cases) {
             await fillAqi(page, texts);
             await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
@@ -433,6 +576,9 @@ describe('in a Chinese browser', () => {
             assert.equal(await error.locator('#ErrorText').textContent(), message);
             await error.getByRole('button', { name: '确定' }).press('Enter');
             await error.waitFor({ state: 'hidden' });
+            // The page moves the focus on the box's close event, which may come after it is hidden.
+            await page.waitForFunction((name) => document.activeElement.getAttribute('aria-label') === name, box,
+                { timeout: 5000 }).catch(() => {});
             assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), box);
         }
     });
@@ -440,7 +586,8 @@ describe('in a Chinese browser', () => {
     test('the AQI page: its edition, keyboard order and a copied result', async () => {
         await page.getByRole('tab', { name: '空气质量指数' }).click();
         const edition = page.getByRole('combobox', { name: '标准', exact: true });
-        assert.deepEqual(await edition.locator('option').allTextContents(), ['HJ 633-2012']);
+        assert.deepEqual(await edition.locator('option').allTextContents(), ['HJ 633-2012', 'HJ 633-2026']);
+        await chooseEdition(page, 'HJ 633-2012');
         await page.getByRole('tab', { name: '空气质量指数' }).focus();
         for (const id of ['Edit7', 'Edit8', 'Edit9', 'Edit10', 'Edit11', 'Edit12', 'Edit13', 'ComboBox1', 'Button3']) {
             await page.keyboard.press('Tab');
@@ -461,6 +608,7 @@ describe('in a Chinese browser', () => {
     });
 
     test('the help menu\'s AQI table: the edition\'s breakpoints and notes', async () => {
+        await chooseEdition(page, 'HJ 633-2012');
         await page.getByRole('button', { name: '帮助' }).click();
         await page.getByRole('menuitem', { name: '空气质量分指数表' }).click();
         const table = page.getByRole('dialog', { name: '空气质量分指数/浓度限值表' });
@@ -476,6 +624,32 @@ describe('in a Chinese browser', () => {
         assert.deepEqual(cells[10], ['PM2.5 24小时平均 (µg/m³)', '0', '35', '75', '115', '150', '250', '350', '500']);
         assert.match(await table.locator('[id="Form6.Label5"]').textContent(), /^\(1\) 二氧化硫1小时平均浓度高于800/);
         assert.match(await table.locator('[id="Form6.Label6"]').textContent(), /^\(2\) 臭氧8小时平均浓度高于800/);
+        await table.getByRole('button', { name: '确定' }).click();
+        await table.waitFor({ state: 'hidden' });
+    });
+
+    test('the help menu\'s AQI table under HJ 633-2026: its breakpoints and its notes', async () => {
+        await chooseEdition(page, 'HJ 633-2026');
+        await page.getByRole('button', { name: '帮助' }).click();
+        await page.getByRole('menuitem', { name: '空气质量分指数表' }).click();
+        const table = page.getByRole('dialog', { name: '空气质量分指数/浓度限值表' });
+        await table.waitFor();
+        assert.equal(await table.locator('[id="Form6.Label4"]').textContent(),
+            '空气质量分指数及对应的污染物项目浓度限值（HJ 633-2026）');
+        const cells = await table.getByRole('table', { name: '空气质量分指数/浓度限值表' }).locator('tr').evaluateAll(
+            (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+        const row = (name) => cells.find(([head]) => head === name);
+        assert.deepEqual(row('PM10 24小时平均 (µg/m³)'), ['PM10 24小时平均 (µg/m³)', '0', '50', '120', '250', '350', '420', '500', '600']);
+        assert.deepEqual(row('PM2.5 24小时平均 (µg/m³)'), ['PM2.5 24小时平均 (µg/m³)', '0', '35', '60', '115', '150', '250', '350', '500']);
+        const notes = await table.locator('.aqi-note').allTextContents();
+        const noteOf = (name) => {
+            const mark = row(name).find((cell) => /^\(\d\)$/.test(cell));
+            return notes.find((note) => note.startsWith(`${mark} `));
+        };
+        assert.match(noteOf('SO2 1小时平均 (µg/m³)'), /高于800 µg\/m³的，IAQI按照200计$/);
+        assert.match(noteOf('O3 8小时滑动平均 (µg/m³)'), /高于800 µg\/m³的，IAQI按照300计$/);
+        assert.ok(notes.some((note) => /PM10和PM2.5的1小时平均浓度按日平均浓度限值计算$/.test(note)));
+        assert.deepEqual(notes.map((note) => note.match(/^\((\d)\) /)[1]), notes.map((_, i) => String(i + 1)));
         await table.getByRole('button', { name: '确定' }).click();
         await table.waitFor({ state: 'hidden' });
     });
@@ -548,6 +722,7 @@ describe('in a German browser', () => {
         await checkCases(page, 'assess', ConcentrationCases, ',');
         await checkCases(page, 'request', IndexCases, ',');
         await checkAqiCases(page, AqiCases, ',');
+        await checkAqiCases(page, Aqi2026Cases, ',', '2026');
     });
 });
 

@@ -118,10 +118,12 @@ function bindPages(core) {
 }
 
 // The third page, built from the core's description of the daily report as the desktop builds
-// it: a row per value (name, period, box, unit), then the edition, the newest chosen.
+// it: a row per value (name, period, box, unit), then the edition, the newest chosen. A box the
+// chosen edition does not use is disabled and says why.
 function bindAqiPage(core) {
     const description = core.aqiPage();
     const rows = $('AqiRows');
+    const lines = [];
     const edits = description.rows.map((row, i) => {
         const name = document.createElement('span');
         name.className = 'name';
@@ -150,14 +152,34 @@ function bindAqiPage(core) {
         cube.textContent = '3';
         unit.append(cube);
         rows.append(name, period, edit, unit);
+        lines.push([name, period, unit]);
         return edit;
     });
     const editions = $('ComboBox1');
     for (const edition of description.editions) {
         editions.add(new Option(edition.name));
     }
-    editions.selectedIndex = description.editions.length - 1;
+    editions.selectedIndex = description.newest;
     $('AqiReport').textContent = description.report;
+    const showBoxes = () => {
+        const edition = description.editions[editions.selectedIndex];
+        edits.forEach((edit, i) => {
+            edit.disabled = !edition.taken[i];
+            for (const part of lines[i]) {
+                part.classList.toggle('not-taken', edit.disabled);
+            }
+            for (const attribute of ['title', 'aria-description']) {
+                if (edition.notes[i] === '') {
+                    edit.removeAttribute(attribute);
+                } else {
+                    edit.setAttribute(attribute, edition.notes[i]);
+                }
+            }
+        });
+    };
+    editions.addEventListener('change', showBoxes);
+    showBoxes();
+    $('AqiSensitiveTitle').textContent = description.sensitiveTitle;
 
     const dialog = $('Form7');
     $('Button3').addEventListener('click', () => {
@@ -169,14 +191,16 @@ function bindAqiPage(core) {
             return;
         }
         const body = $('AqiResultRows');
-        const concentration = $('AqiConcentrationHeader').textContent;
-        const subIndex = $('AqiSubIndexHeader').textContent;
-        body.replaceChildren(...result.rows.map(([name, text, iaqi]) => {
+        // The rounded concentrations beside the typed ones where the edition rounds.
+        $('AqiRoundedHeader').hidden = !result.rounds;
+        const columns = ['AqiConcentrationHeader', 'AqiRoundedHeader', 'AqiSubIndexHeader']
+            .filter((id) => !$(id).hidden).map((id) => $(id).textContent);
+        body.replaceChildren(...result.rows.map(([name, ...values]) => {
             const row = document.createElement('tr');
             const head = document.createElement('th');
             head.scope = 'row';
             head.textContent = name;
-            const cells = [[text, concentration], [iaqi, subIndex]].map(([value, column]) => {
+            const cells = values.map((value, i) => [value, columns[i]]).map(([value, column]) => {
                 const cell = document.createElement('td');
                 cell.textContent = value;
                 cell.setAttribute('aria-description', `${name} ${column}`);
@@ -194,10 +218,23 @@ function bindAqiPage(core) {
         const [red, green, blue] = result.colour;
         swatch.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`;
         swatch.setAttribute('aria-label', `空气质量指数类别颜色：${result.category}`);
+        // A withheld AQI has no level: no swatch, health effects or measures, but the reason.
+        for (const part of [swatch, $('AqiHealthGroup'), $('AqiMeasuresGroup')]) {
+            part.hidden = !result.hasColour;
+        }
+        field('Form7', 'Label10').textContent = result.withheld;
+        field('Form7', 'Label10').hidden = result.withheld === '';
+        field('Form7', 'Label11').replaceChildren(...result.sensitive.map((text) => {
+            const line = document.createElement('p');
+            line.textContent = text;
+            return line;
+        }));
+        $('AqiSensitiveGroup').hidden = result.sensitive.length === 0;
         showModal(dialog);
     });
     bindCopyText(dialog, () => core.aqiCopyText($('AqiConcentrationHeader').textContent,
-        $('AqiSubIndexHeader').textContent, $('AqiHealthTitle').textContent, $('AqiMeasuresTitle').textContent));
+        $('AqiRoundedHeader').textContent, $('AqiSubIndexHeader').textContent,
+        $('AqiHealthTitle').textContent, $('AqiMeasuresTitle').textContent));
 
     // The help menu's AQI table follows the page's edition, as on the desktop.
     showAqiTable = () => {
@@ -225,8 +262,13 @@ function bindAqiPage(core) {
             }));
             return row;
         }));
-        field('Form6', 'Label5').textContent = table.notes[0] ?? '';
-        field('Form6', 'Label6').textContent = table.notes[1] ?? '';
+        $('AqiTableNotes').replaceChildren(...table.notes.map((text, i) => {
+            const note = document.createElement('p');
+            note.className = 'aqi-note';
+            note.id = `Form6.Label${5 + i}`;
+            note.textContent = text;
+            return note;
+        }));
         showModal($('AqiTableBox'));
     };
 
