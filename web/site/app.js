@@ -52,7 +52,9 @@ function bindDialogs() {
 function showModal(dialog) {
     closeMenu(false);
     dialog.showModal();
-    dialog.querySelector('.ok').focus();
+    // A sheet taller than a phone opens at its top, its caption in view.
+    dialog.scrollTop = 0;
+    dialog.querySelector('.ok').focus({ preventScroll: true });
 }
 
 // The error box; the box at fault, when the core names one, is marked and gets the focus back.
@@ -266,7 +268,7 @@ function bindAqiPage(core) {
             const row = document.createElement('tr');
             const head = document.createElement('th');
             head.scope = 'row';
-            head.textContent = name;
+            setProse(head, name);
             const cells = [[text, concentration], [iaqi, subIndex]].map(([value, column]) => {
                 const cell = document.createElement('td');
                 cell.textContent = value;
