@@ -7,11 +7,15 @@ import {
 
 const $ = (id) => document.getElementById(id);
 const separator = decimalSeparator(navigator.language);
-const words = 'Segmenter' in Intl ? new Intl.Segmenter('zh', { granularity: 'word' }) : null;
+// Made on first use: its dictionary is not needed for the first frame.
+let words;
 
 // A long text with a break opportunity between its words only: the style keeps every other run
 // of Chinese whole, so a narrow sheet breaks lines between words, never inside one.
 function phrased(text) {
+    if (words === undefined) {
+        words = 'Segmenter' in Intl ? new Intl.Segmenter('zh', { granularity: 'word' }) : null;
+    }
     if (words === null) {
         return [text];
     }
@@ -700,7 +704,8 @@ function watchUpdates() {
     }).catch(() => {});
 }
 
-phraseStatic();
+// The help texts are in closed dialogs: phrased once the first frame is drawn.
+requestAnimationFrame(() => setTimeout(phraseStatic));
 bindDialogs();
 bindTabs();
 bindMenu();
