@@ -65,6 +65,19 @@ template <typename Report> val TextsAndResults(const Report& fields) {
     return texts;
 }
 
+// An error's `focus`: the index of the first box whose text `check` throws on.
+template <typename Check>
+void SetFocus(val& result, const std::array<std::string, 3>& texts, Check check) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        try {
+            check(k, texts[k]);
+        } catch (const std::exception&) {
+            result.set("focus", int(k));
+            return;
+        }
+    }
+}
+
 val Assess(const std::string& so2, const std::string& no2, const std::string& tsp,
            const std::string& separator) {
     val result = val::object();
@@ -72,6 +85,11 @@ val Assess(const std::string& so2, const std::string& no2, const std::string& ts
         halvent::AssessIndex(so2, no2, tsp, separator, Form2());
     } catch (const std::exception& error) {
         result.set("error", ErrorText(error));
+        // The box at fault is the first one the core refuses, as it reads them in order.
+        const auto pollutants = halvent::ReportedPollutants(halvent::Particulate::TSP);
+        SetFocus(result, {so2, no2, tsp}, [&](std::size_t k, const std::string& text) {
+            (void)halvent::SubIndexOfText(pollutants[k], text, separator);
+        });
         return result;
     }
     const halvent::IndexReport& fields = Form2();
@@ -98,6 +116,10 @@ val Request(const std::string& so2, const std::string& no2, const std::string& t
         halvent::RequestConcentrations(so2, no2, tsp, separator, Form3());
     } catch (const std::exception& error) {
         result.set("error", ErrorText(error));
+        const auto pollutants = halvent::ReportedPollutants(halvent::Particulate::TSP);
+        SetFocus(result, {so2, no2, tsp}, [&](std::size_t k, const std::string& text) {
+            (void)halvent::IndexToConcentration(pollutants[k], halvent::StrToInt(text));
+        });
         return result;
     }
     result.set("fields", TextsAndResults(Form3()));
@@ -170,6 +192,21 @@ std::string UnitBase(halvent::AqiPollutant pollutant) {
     return unit;
 }
 
+// A value's name in the page's address: the pollutant's plain name ("pm2.5") where the report
+// reads it as this value, else the value's own key ("o3_8h").
+std::string AddressKey(halvent::AqiInput input) {
+    std::string plain(halvent::AqiPollutantName(halvent::AqiPollutantOf(input)));
+    std::transform(plain.begin(), plain.end(), plain.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    for (halvent::AqiEdition edition : halvent::AqiEditions) {
+        if (halvent::FindAqiInput(edition, PageReport, plain) == input) {
+            return plain;
+        }
+    }
+    return std::string(halvent::AqiInputKey(input));
+}
+
+
 // Whether each of the page's boxes is used by an edition and, where not, why.
 val AqiBoxesOf(halvent::AqiEdition edition, val& entry) {
     val taken = val::array();
@@ -183,8 +220,8 @@ val AqiBoxesOf(halvent::AqiEdition edition, val& entry) {
     return entry;
 }
 
-// The page's rows (name, period, accessible name, unit), the editions built with the boxes each
-// uses (the newest chosen), the page's report and the reports a file may take.
+// The page's rows (name, period, accessible name, unit, address key), the editions built with
+// the boxes each uses (the newest chosen), the page's report and the reports a file may take.
 val AqiPage() {
     val page = val::object();
     val rows = val::array();
@@ -197,6 +234,7 @@ val AqiPage() {
         row.set("period", std::string(halvent::AqiPeriodText(PageReport, input)));
         row.set("label", halvent::AqiInputLabel(PageReport, input) + "浓度");
         row.set("unit", UnitBase(pollutant));
+        row.set("key", AddressKey(input));
         rows.call<void>("push", row);
     }
     val editions = val::array();
@@ -216,6 +254,7 @@ val AqiPage() {
     page.set("rows", rows);
     page.set("reports", reports);
     page.set("editions", editions);
+    page.set("inForceKey", std::string(halvent::cli::InForceKey));
     page.set("newest", int(std::find(halvent::AqiEditions.begin(), halvent::AqiEditions.end(),
                                      halvent::NewestAqiEdition()) -
                            halvent::AqiEditions.begin()));
@@ -394,10 +433,47 @@ private:
     val& page_;
 };
 
+// A row job as the file's own, counting for the page's outcome: the rows it was given, those it
+// failed and those converted with a value missing (a "missing" result cell not empty).
+class CountingJob : public halvent::cli::RowJob {
+public:
+    struct Counts {
+        std::uint64_t rows = 0;
+        std::uint64_t failed = 0;
+        std::uint64_t missing = 0;
+    };
+    CountingJob(std::unique_ptr<RowJob> job, Counts& counts)
+        : job_(std::move(job)), counts_(counts) {}
+
+    std::string_view name() const override { return job_->name(); }
+    std::vector<std::string> Start(const halvent::cli::HeaderColumns& header) override {
+        std::vector<std::string> names = job_->Start(header);
+        const auto at = std::find(names.begin(), names.end(), "missing");
+        missing_ = at == names.end() ? names.size() : std::size_t(at - names.begin());
+        return names;
+    }
+    void Row(const halvent::cli::CsvRecord& record, halvent::cli::RowResult& result) override {
+        job_->Row(record, result);
+        ++counts_.rows;
+        if (result.failed()) {
+            ++counts_.failed;
+        } else if (missing_ < result.cells.size() && !result.cells[missing_].empty()) {
+            ++counts_.missing;
+        }
+    }
+    void Finish(const Warn& warn) override { job_->Finish(warn); }
+
+private:
+    std::unique_ptr<RowJob> job_;
+    Counts& counts_;
+    std::size_t missing_ = 0;
+};
+
 // One file converted as halvent-cli converts it: RunCsv with the same row job, the input read
 // through the page's `read(address, size)`, the output given to `write(bytes)`, each line that
 // halvent-cli prints on standard error to `report(line)`, and `progress(bytes, rows)` between
-// blocks. Gives halvent-cli's exit status, its messages for a run that cannot go on included.
+// blocks, and `finished(rows, failed, missing)` once every row is through. Gives halvent-cli's
+// exit status, its messages for a run that cannot go on included.
 int Convert(val options, val page) {
     using namespace halvent::cli;
     // The panel's choices as halvent-cli's options, checked by the same rules.
@@ -418,6 +494,12 @@ int Convert(val options, val page) {
         if (options["aqiMilligram"].as<bool>()) {
             request.unit = "mg";
         }
+        if (const std::string p = options["particulates"].as<std::string>(); !p.empty()) {
+            request.particulates = p;
+        }
+        if (const std::string d = options["dateColumn"].as<std::string>(); !d.empty()) {
+            request.dateColumn = d;
+        }
     } else if (options["microgram"].as<bool>()) {
         request.unit = "ug";
     }
@@ -426,20 +508,39 @@ int Convert(val options, val page) {
     const auto report = [&](std::string_view line) {
         page.call<void>("report", std::string(line));
     };
+    // Rows the file's machinery fails before the job sees them (width, UTF-8) are counted from
+    // their report lines, "FILE:LINE: ...", which only failed rows write.
+    CountingJob::Counts counts;
+    std::uint64_t reportedRows = 0;
+    const std::string rowPrefix = inputName + ":";
+    const auto countingReport = [&](std::string_view line) {
+        if (line.starts_with(rowPrefix) && line.size() > rowPrefix.size() &&
+            line[rowPrefix.size()] >= '0' && line[rowPrefix.size()] <= '9') {
+            ++reportedRows;
+        }
+        report(line);
+    };
     try {
         ParsedRun run = ParseRun(request);
         run.run.batch.inputName = inputName;
         PageSink out(page);
-        return RunCsv(
-            run.run, run.job,
+        const JobFactory counted = [&](const BatchOptions& o) -> std::unique_ptr<RowJob> {
+            return std::make_unique<CountingJob>(run.job(o), counts);
+        };
+        const int status = RunCsv(
+            run.run, counted,
             [&](char* buffer, std::size_t size) {
                 return page.call<std::size_t>("read", reinterpret_cast<std::uintptr_t>(buffer),
                                               size);
             },
-            out, report,
+            out, countingReport,
             [&](std::uint64_t bytes, std::uint64_t rows) {
                 page.call<void>("progress", double(bytes), double(rows));
             });
+        const std::uint64_t early = reportedRows - counts.failed;
+        page.call<void>("finished", double(counts.rows + early), double(reportedRows),
+                        double(counts.missing));
+        return status;
     } catch (const UsageError& e) {
         report(std::string("halvent-cli: ") + e.what());
     } catch (const CsvError& e) {

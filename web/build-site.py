@@ -92,7 +92,9 @@ def main(root, wasm_dir, libcsv_dir, font, out):
     version = os.path.basename(os.path.normpath(libcsv_dir)).removeprefix("libcsv-")
     with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
         page = fill(f.read(), {
-            **{f"glossary{i}": html.escape(t) for i, t in enumerate(texts["glossary"])},
+            # The desktop's line breaks as <br>s, which a narrow page drops to let the text reflow.
+            **{f"glossary{i}": '<br class="hard">'.join(html.escape(line) for line in t.split("\r\n"))
+               for i, t in enumerate(texts["glossary"])},
             "table": table_html(texts["table"]),
             # A fixed table layout keeps the columns' widths only in a table as wide as they are.
             "gridWidth": str(sum(ColumnWidths)),

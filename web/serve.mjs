@@ -13,7 +13,9 @@ const Types = {
     '.c': 'text/plain; charset=utf-8', '.h': 'text/plain; charset=utf-8',
 };
 
-export function serve(root, port = 0) {
+// `plain` serves as a static server without cache headers does (as `python3 -m http.server`):
+// a Last-Modified date and no Cache-Control, which lets the browser keep files by its own rule.
+export function serve(root, port = 0, { plain = false } = {}) {
     const base = path.resolve(root);
     const server = createServer(async (request, response) => {
         const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -32,11 +34,14 @@ export function serve(root, port = 0) {
             response.writeHead(404, { 'content-type': 'text/plain' }).end('not found');
             return;
         }
-        response.writeHead(200, {
-            'content-type': Types[path.extname(file)] || 'application/octet-stream',
-            // Revalidated on every visit, so that a new build is seen by the service worker.
-            'cache-control': 'no-cache',
-        });
+        const type = Types[path.extname(file)] || 'application/octet-stream';
+        response.writeHead(200, plain
+            ? { 'content-type': type, 'last-modified': (await fs.stat(file)).mtime.toUTCString() }
+            : {
+                'content-type': type,
+                // Revalidated on every visit, so that a new build is seen by the service worker.
+                'cache-control': 'no-cache',
+            });
         createReadStream(file).pipe(response);
     });
     return new Promise((resolve, reject) => {

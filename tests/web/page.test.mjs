@@ -1,61 +1,15 @@
 // The web edition in Debian's headless Chromium, driven through the accessible names the desktop
 // gives its controls. Its results are held against the native core (web_core_oracle) and its
 // file conversions against the built halvent-cli, byte for byte.
-//
-// HALVENT_WEB_SITE (default build/web/site), HALVENT_CLI (default build/ci/cli/halvent-cli) and
-// HALVENT_WEB_ORACLE (default build/ci/tests/web/web_core_oracle) say where the builds are.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-
-import { chromium } from 'playwright-core';
 
 import { serve } from '../../web/serve.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../..');
-const site = process.env.HALVENT_WEB_SITE || path.join(root, 'build/web/site');
-const cli = process.env.HALVENT_CLI || path.join(root, 'build/ci/cli/halvent-cli');
-const oraclePath = process.env.HALVENT_WEB_ORACLE || path.join(root, 'build/ci/tests/web/web_core_oracle');
-const fixtures = path.join(here, 'fixtures');
-
-const ChromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-
-// A browser with a fresh profile of its own, in a browser language.
-async function launch(locale) {
-    const profile = mkdtempSync(path.join(tmpdir(), 'halvent-web-profile-'));
-    const context = await chromium.launchPersistentContext(profile, {
-        executablePath: '/usr/bin/chromium', headless: true, args: ChromiumArgs, locale,
-        acceptDownloads: true, permissions: ['clipboard-read', 'clipboard-write'],
-    });
-    return {
-        context,
-        close: async () => {
-            await context.close();
-            rmSync(profile, { recursive: true, force: true });
-        },
-    };
-}
-
-async function openPage(context, url) {
-    const page = context.pages()[0] || await context.newPage();
-    await page.goto(url);
-    await page.locator('html[data-ready=true]').waitFor();
-    return page;
-}
-
-// The native core's answers, one per request.
-function oracle(requests) {
-    const input = requests.map((r) => JSON.stringify(r)).join('\n') + '\n';
-    const run = spawnSync(oraclePath, { input, encoding: 'utf8' });
-    assert.equal(run.status, 0, run.stderr);
-    return run.stdout.trim().split('\n').map((line) => JSON.parse(line));
-}
+import { cli, fixtures, launch, openPage, oracle, root, site } from './browser.mjs';
 
 // Cases from the core's and the command line's tests: rounding traps, breakpoints, ties, the
 // 999 marker and the number grammar's edges and errors.
@@ -361,7 +315,7 @@ describe('in a Chinese browser', () => {
         const [answer] = oracle([['assess', '.', '0.12', '0.12', '0.3']]);
         await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
         const dialog = page.getByRole('dialog', { name: '计算结果' });
-        await dialog.getByRole('button', { name: '复制' }).click();
+        await dialog.getByRole('button', { name: '复制', exact: true }).click();
         const f = answer.fields;
         const expected = ['\t浓度(mg/m3)\t污染指数', `SO2\t${f[0]}\t${f[3]}`, `NO2\t${f[1]}\t${f[4]}`,
             `TSP\t${f[2]}\t${f[5]}`, answer.Label12, answer.Label13, answer.Label14,
@@ -598,7 +552,7 @@ describe('in a Chinese browser', () => {
         const [answer] = oracle([['aqi', '.', 'hj633-2012', ...texts]]);
         await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
         const dialog = page.getByRole('dialog', { name: '计算结果' });
-        await dialog.getByRole('button', { name: '复制' }).click();
+        await dialog.getByRole('button', { name: '复制', exact: true }).click();
         const expected = ['\t浓度\t空气质量分指数', ...answer.rows.map((row) => row.join('\t')),
             ...[answer.aqi, answer.level, answer.category, answer.primary, answer.exceeding, answer.edition]
                 .filter((line) => line !== ''),
@@ -870,7 +824,8 @@ describe('offline', () => {
             await page.getByRole('button', { name: '转换' }).click();
             await page.getByRole('link', { name: /下载结果/ }).waitFor();
 
-            // A new version on the same address: taken on the next visit, and the page says so.
+            // A new version on the same address: found on the next visit, and the page says so;
+            // it takes over when the page is loaded again from its notice.
             const worker = path.join(copy, 'sw.js');
             writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const Version = '[^']*'/, "const Version = 'halvent-next'"));
             const again = await serve(copy, Number(new URL(own.url).port));
@@ -878,7 +833,8 @@ describe('offline', () => {
             try {
                 await page.reload();
                 await page.locator('#Notice', { hasText: '新版本' }).waitFor();
-                // The page hears of the new worker as it starts; the old cache goes once it is active.
+                await Promise.all([page.waitForEvent('load'), page.getByRole('button', { name: '重新载入' }).click()]);
+                // The old cache goes once the new worker is active.
                 await page.waitForFunction(async () => (await caches.keys()).join() === 'halvent-next');
             } finally {
                 again.server.closeAllConnections();

@@ -1,9 +1,51 @@
 // The page's handlers: they hand the typed texts to the core and show what it gives back.
 import HalventModule from './halvent.js';
-import { cycle, decimalSeparator, outputName, sliderTarget } from './logic.js';
+import {
+    cycle, decimalSeparator, formatAddress, logName, outcomeText, outputName, parseAddress, sliderPosition,
+    sliderTarget, swapSeparator,
+} from './logic.js';
 
 const $ = (id) => document.getElementById(id);
 const separator = decimalSeparator(navigator.language);
+// Made on first use: its dictionary is not needed for the first frame.
+let words;
+
+// A long text with a break opportunity between its words only: the style keeps every other run
+// of Chinese whole, so a narrow sheet breaks lines between words, never inside one.
+function phrased(text) {
+    if (words === undefined) {
+        words = 'Segmenter' in Intl ? new Intl.Segmenter('zh', { granularity: 'word' }) : null;
+    }
+    if (words === null) {
+        return [text];
+    }
+    const parts = [];
+    let previous = null;
+    for (const segment of words.segment(text)) {
+        if (previous !== null && previous.isWordLike && segment.isWordLike) {
+            parts.push(document.createElement('wbr'));
+        }
+        parts.push(segment.segment);
+        previous = segment;
+    }
+    return parts;
+}
+
+function setProse(element, text) {
+    element.replaceChildren(...phrased(text));
+}
+
+// The texts the build wrote into the page, phrased the same way; their hard breaks are <br>s
+// that the narrow style drops.
+function phraseStatic() {
+    for (const element of document.querySelectorAll('.prose')) {
+        for (const node of [...element.childNodes]) {
+            if (node.nodeType === Node.TEXT_NODE && node.nodeValue.trim() !== '') {
+                node.replaceWith(...phrased(node.nodeValue));
+            }
+        }
+    }
+}
 
 function bindDialogs() {
     for (const dialog of document.querySelectorAll('dialog')) {
@@ -14,16 +56,27 @@ function bindDialogs() {
 function showModal(dialog) {
     closeMenu(false);
     dialog.showModal();
-    dialog.querySelector('.ok').focus();
+    // A sheet taller than a phone opens at its top, its caption in view.
+    dialog.scrollTop = 0;
+    dialog.querySelector('.ok').focus({ preventScroll: true });
 }
 
+// The error box; the box at fault, when the core names one, is marked and gets the focus back.
 function showError(text, focusAfter = null) {
     $('ErrorText').textContent = text;
     const box = $('ErrorBox');
     if (focusAfter !== null) {
+        focusAfter.setAttribute('aria-invalid', 'true');
         box.addEventListener('close', () => focusAfter.focus(), { once: true });
     }
     showModal(box);
+}
+
+// A result shown: no box of its page is at fault any more.
+function clearInvalid(panel) {
+    for (const edit of panel.querySelectorAll('[aria-invalid]')) {
+        edit.removeAttribute('aria-invalid');
+    }
 }
 
 function field(form, label) {
@@ -43,6 +96,15 @@ function bindCopy(core, dialog, more) {
 function bindCopyText(dialog, text) {
     const copy = () => navigator.clipboard.writeText(text());
     dialog.querySelector('.copy').addEventListener('click', copy);
+    // The address holds the page's values: the browser's share sheet where it has one.
+    dialog.querySelector('.copy-link').addEventListener('click', () => {
+        const shared = { title: document.title, url: location.href };
+        if (navigator.share && (!navigator.canShare || navigator.canShare(shared))) {
+            navigator.share(shared).catch(() => {});
+        } else {
+            navigator.clipboard.writeText(location.href);
+        }
+    });
     dialog.addEventListener('keydown', (event) => {
         const selected = window.getSelection().toString() !== '';
         if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' && !selected) {
@@ -66,6 +128,15 @@ function bindPages(core) {
             bar.setAttribute('aria-valuetext', edit.value);
         };
         bar.addEventListener('input', show);
+        // A typed number moves its slider without the slider writing the box again.
+        edit.addEventListener('input', () => {
+            const position = sliderPosition(edit.value, separator, divisor, Number(bar.min), Number(bar.max));
+            if (position !== null) {
+                bar.value = String(position);
+                shown = position;
+                bar.setAttribute('aria-valuetext', edit.value);
+            }
+        });
         bar.addEventListener('keydown', (event) => {
             const target = sliderTarget(event.key, bar.valueAsNumber, Number(bar.min), Number(bar.max));
             if (target === null || event.altKey || event.ctrlKey || event.metaKey) {
@@ -79,15 +150,24 @@ function bindPages(core) {
     }
 
     const edits = (first) => [first, first + 1, first + 2].map((n) => $(`Edit${n}`).value);
+    const failed = (result, first) => {
+        const box = result.focus !== undefined ? $(`Edit${first + result.focus}`) : null;
+        showError(result.error, box);
+    };
     $('Button1').addEventListener('click', () => {
         const result = core.assess(...edits(1), separator);
         if (result.error !== undefined) {
-            showError(result.error);
+            failed(result, 1);
             return;
         }
+        clearInvalid($('TabSheet1'));
+        writeAddress('assess');
         result.fields.forEach((text, i) => { field('Form2', `Label${6 + i}`).textContent = text; });
-        for (const label of ['Label12', 'Label13', 'Label14', 'Label16', 'Label17']) {
+        for (const label of ['Label12', 'Label13', 'Label14']) {
             field('Form2', label).textContent = result[label];
+        }
+        for (const label of ['Label16', 'Label17']) {
+            setProse(field('Form2', label), result[label]);
         }
         const swatch = field('Form2', 'Label15');
         const [red, green, blue] = result.Label15;
@@ -98,9 +178,11 @@ function bindPages(core) {
     $('Button2').addEventListener('click', () => {
         const result = core.request(...edits(4), separator);
         if (result.error !== undefined) {
-            showError(result.error);
+            failed(result, 4);
             return;
         }
+        clearInvalid($('TabSheet2'));
+        writeAddress('concentrations');
         result.fields.forEach((text, i) => { field('Form3', `Label${6 + i}`).textContent = text; });
         showModal($('Form3'));
     });
@@ -114,6 +196,16 @@ function bindPages(core) {
     bindAqiPage(core);
     for (const button of document.querySelectorAll('button.calculate')) {
         button.disabled = false;
+    }
+    // Enter in a box computes, as the page's button does.
+    for (const edit of document.querySelectorAll('[role=tabpanel] .edit')) {
+        edit.addEventListener('keydown', (event) => {
+            if (event.key === 'Enter' && !event.isComposing) {
+                event.preventDefault();
+                edit.closest('[role=tabpanel]').querySelector('button.calculate').click();
+            }
+        });
+        edit.addEventListener('input', () => edit.removeAttribute('aria-invalid'));
     }
 }
 
@@ -144,6 +236,7 @@ function bindAqiPage(core) {
         edit.autocomplete = 'off';
         edit.spellcheck = false;
         edit.inputMode = 'decimal';
+        edit.dataset.key = row.key;
         const unit = document.createElement('span');
         unit.className = 'unit';
         unit.setAttribute('aria-hidden', 'true');
@@ -151,13 +244,15 @@ function bindAqiPage(core) {
         const cube = document.createElement('sup');
         cube.textContent = '3';
         unit.append(cube);
+        // The period is one phrase: a narrow page wraps before it, never inside it.
+        period.className = 'period';
         rows.append(name, period, edit, unit);
         lines.push([name, period, unit]);
         return edit;
     });
     const editions = $('ComboBox1');
     for (const edition of description.editions) {
-        editions.add(new Option(edition.name));
+        editions.add(new Option(edition.name, edition.key));
     }
     editions.selectedIndex = description.newest;
     $('AqiReport').textContent = description.report;
@@ -190,6 +285,8 @@ function bindAqiPage(core) {
             showError(result.error, box);
             return;
         }
+        clearInvalid($('TabSheet3'));
+        writeAddress('aqi');
         const body = $('AqiResultRows');
         // The rounded concentrations beside the typed ones where the edition rounds.
         $('AqiRoundedHeader').hidden = !result.rounds;
@@ -199,7 +296,7 @@ function bindAqiPage(core) {
             const row = document.createElement('tr');
             const head = document.createElement('th');
             head.scope = 'row';
-            head.textContent = name;
+            setProse(head, name);
             const cells = values.map((value, i) => [value, columns[i]]).map(([value, column]) => {
                 const cell = document.createElement('td');
                 cell.textContent = value;
@@ -210,10 +307,12 @@ function bindAqiPage(core) {
             return row;
         }));
         const labels = { Label1: 'aqi', Label2: 'level', Label3: 'category', Label4: 'primary',
-            Label5: 'exceeding', Label6: 'edition', Label8: 'health', Label9: 'measures' };
+            Label5: 'exceeding', Label6: 'edition' };
         for (const [label, key] of Object.entries(labels)) {
             field('Form7', label).textContent = result[key];
         }
+        setProse(field('Form7', 'Label8'), result.health);
+        setProse(field('Form7', 'Label9'), result.measures);
         const swatch = field('Form7', 'Label7');
         const [red, green, blue] = result.colour;
         swatch.style.backgroundColor = `rgb(${red}, ${green}, ${blue})`;
@@ -222,11 +321,11 @@ function bindAqiPage(core) {
         for (const part of [swatch, $('AqiHealthGroup'), $('AqiMeasuresGroup')]) {
             part.hidden = !result.hasColour;
         }
-        field('Form7', 'Label10').textContent = result.withheld;
+        setProse(field('Form7', 'Label10'), result.withheld);
         field('Form7', 'Label10').hidden = result.withheld === '';
         field('Form7', 'Label11').replaceChildren(...result.sensitive.map((text) => {
             const line = document.createElement('p');
-            line.textContent = text;
+            setProse(line, text);
             return line;
         }));
         $('AqiSensitiveGroup').hidden = result.sensitive.length === 0;
@@ -266,7 +365,7 @@ function bindAqiPage(core) {
             const note = document.createElement('p');
             note.className = 'aqi-note';
             note.id = `Form6.Label${5 + i}`;
-            note.textContent = text;
+            setProse(note, text);
             return note;
         }));
         showModal($('AqiTableBox'));
@@ -276,6 +375,8 @@ function bindAqiPage(core) {
     for (const edition of description.editions) {
         $('Standard').add(new Option(`${edition.name} (${edition.key})`, edition.key));
     }
+    $('Standard').add(new Option(`按各行日期适用的标准 (${description.inForceKey})`,
+        description.inForceKey));
     $('Standard').selectedIndex = description.editions.length - 1;
     for (const report of description.reports) {
         $('Report').add(new Option(`${report.name} (${report.key})`, report.key));
@@ -283,6 +384,55 @@ function bindAqiPage(core) {
 }
 
 let showAqiTable = () => {};
+
+// The page's state in its address: "#aqi?pm2.5=135.3&edition=hj633-2012", named as halvent-cli
+// names the conversions. A result writes it; a link opened shows that result again.
+const Pages = { assess: 'TabSheet1', concentrations: 'TabSheet2', aqi: 'TabSheet3' };
+
+function writeAddress(page, withValues = true) {
+    const panel = $(Pages[page]);
+    const values = withValues
+        ? [...panel.querySelectorAll('.edit')].map((edit) => [edit.dataset.key, swapSeparator(edit.value, separator)])
+        : [];
+    if (withValues && page === 'aqi') {
+        values.push(['edition', $('ComboBox1').value]);
+    }
+    history.replaceState(history.state, '', formatAddress(page, values));
+}
+
+let restoredOnce = false;
+
+function restoreAddress() {
+    const { page, values } = parseAddress(location.hash);
+    if (!(page in Pages)) {
+        return;
+    }
+    const panel = $(Pages[page]);
+    selectTab($(panel.getAttribute('aria-labelledby')));
+    const edits = new Map([...panel.querySelectorAll('.edit')].map((edit) => [edit.dataset.key.toLowerCase(), edit]));
+    let typed = false;
+    for (const [key, value] of values) {
+        if (key === 'edition' && page === 'aqi') {
+            const option = [...$('ComboBox1').options].find((o) => o.value.toLowerCase() === value.toLowerCase());
+            if (option !== undefined) {
+                option.selected = true;
+            }
+        } else if (edits.has(key)) {
+            const edit = edits.get(key);
+            edit.value = swapSeparator(value, separator);
+            edit.dispatchEvent(new Event('input'));
+            typed = true;
+        }
+    }
+    // A link opened shows its result; a reload only keeps the values.
+    const navigation = performance.getEntriesByType('navigation')[0];
+    if (typed && !(restoredOnce === false && navigation?.type === 'reload')) {
+        panel.querySelector('button.calculate').click();
+    }
+    restoredOnce = true;
+}
+
+let selectTab = () => {};
 
 function bindTabs() {
     const tabs = [...document.querySelectorAll('[role=tab]')];
@@ -294,13 +444,19 @@ function bindTabs() {
             $(other.getAttribute('aria-controls')).hidden = !selected;
         }
     };
+    selectTab = select;
+    const pageOf = (tab) => Object.keys(Pages).find((page) => Pages[page] === tab.getAttribute('aria-controls'));
     tabs.forEach((tab, index) => {
-        tab.addEventListener('click', () => select(tab));
+        tab.addEventListener('click', () => {
+            select(tab);
+            writeAddress(pageOf(tab), false);
+        });
         tab.addEventListener('keydown', (event) => {
             const next = cycle(event.key, index, tabs.length, 'ArrowLeft', 'ArrowRight');
             if (next !== null) {
                 event.preventDefault();
                 select(tabs[next]);
+                writeAddress(pageOf(tabs[next]), false);
                 tabs[next].focus();
             }
         });
@@ -387,7 +543,6 @@ function bindMenu() {
 
 function bindFiles() {
     let worker = null;
-    let url = null;
     let file = null;
     const direction = () => document.querySelector('input[name=direction]:checked').value;
     const status = $('Status');
@@ -422,7 +577,11 @@ function bindFiles() {
         for (const id of ['Standard', 'Report', 'AqiMilligram']) {
             $(id).disabled = !aqi;
         }
+        $('DateColumn').disabled = !aqi || $('Standard').value !== description.inForceKey;
+        $('Particulates').disabled = !aqi || $('Report').value !== 'hourly';
     };
+    $('Standard').addEventListener('change', showOptions);
+    $('Report').addEventListener('change', showOptions);
     for (const radio of document.querySelectorAll('input[name=direction]')) {
         radio.addEventListener('change', showOptions);
     }
@@ -433,21 +592,42 @@ function bindFiles() {
         $('Convert').disabled = !file;
         $('Cancel').disabled = true;
     };
-    const addErrors = (lines) => {
-        if (lines.length > 0) {
+    // The worker sends at most the first failed rows, a count of the others, and the closing lines.
+    const addErrors = (items) => {
+        let text = '';
+        for (const item of items) {
+            if (item.more === undefined) {
+                text += `${item.text}\n`;
+                continue;
+            }
+            errors.append(text);
+            text = '';
+            const more = document.createElement('span');
+            more.className = 'more';
+            more.textContent = `……还有 ${item.more} 行失败，完整记录可下载\n`;
+            errors.append(more);
+        }
+        if (text !== '') {
+            errors.append(text);
+        }
+        if (items.length > 0) {
             errors.hidden = false;
-            errors.append(`${lines.join('\n')}\n`);
+        }
+    };
+    const revoke = () => {
+        for (const link of [$('Download'), $('LogDownload')]) {
+            if (link.href) {
+                URL.revokeObjectURL(link.href);
+                link.removeAttribute('href');
+            }
+            link.hidden = true;
         }
     };
 
     $('Convert').addEventListener('click', () => {
-        if (url !== null) {
-            URL.revokeObjectURL(url);
-            url = null;
-        }
+        revoke();
         errors.textContent = '';
         errors.hidden = true;
-        $('Download').hidden = true;
         $('Progress').value = 0;
         status.textContent = '正在转换……';
         $('Convert').disabled = true;
@@ -462,29 +642,33 @@ function bindFiles() {
             standard: $('Standard').disabled ? '' : $('Standard').value,
             report: $('Report').value || 'daily',
             aqiMilligram: !$('AqiMilligram').disabled && $('AqiMilligram').checked,
+            particulates: !$('Particulates').disabled && $('Particulates').checked ? '1h' : '',
+            dateColumn: $('DateColumn').disabled ? '' : $('DateColumn').value.trim(),
             decimalComma: $('DecimalComma').checked,
             allowMissing: $('AllowMissing').checked,
             inputName: input.name,
         };
         worker = new Worker('worker.js', { type: 'module' });
         worker.addEventListener('message', ({ data }) => {
-            addErrors(data.errors);
+            addErrors(data.lines);
             if (data.type === 'progress') {
                 $('Progress').value = data.total > 0 ? data.done / data.total : 1;
                 return;
             }
             $('Progress').value = 1;
-            if (data.status === 2) {
-                status.textContent = `无法转换（退出状态 ${data.status}）。`;
-            } else {
-                url = URL.createObjectURL(data.output);
-                const link = $('Download');
-                link.href = url;
-                link.download = outputName(input.name);
-                link.textContent = `下载结果 ${link.download}`;
+            const offer = (link, blob, name, text) => {
+                link.href = URL.createObjectURL(blob);
+                link.download = name;
+                link.textContent = `${text} ${name}`;
                 link.hidden = false;
-                status.textContent = `完成（退出状态 ${data.status}）。`;
+            };
+            if (data.status !== 2) {
+                offer($('Download'), data.output, outputName(input.name), '下载结果');
             }
+            if (data.log !== null) {
+                offer($('LogDownload'), data.log, logName(input.name), '下载完整记录');
+            }
+            status.textContent = outcomeText(data.status, data.counts);
             finish();
         });
         worker.addEventListener('error', (event) => {
@@ -501,19 +685,77 @@ function bindFiles() {
     });
 }
 
+// A new version waits until the person asks for it: its worker then takes over and the page
+// loads again whole from the new version's files. An open page looks for one when it gets the
+// focus back, at most once an hour.
+const UpdateCheckMs = 60 * 60 * 1000;
+
 function watchUpdates() {
     if (!('serviceWorker' in navigator)) {
         return;
     }
-    const hadController = navigator.serviceWorker.controller !== null;
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-        if (hadController) {
-            $('Notice').textContent = 'Halvent 已更新到新版本，重新载入页面即可使用。';
+    const container = navigator.serviceWorker;
+    let reloading = false;
+    let waiting = null;
+    const notice = (text) => {
+        $('NoticeText').textContent = text;
+        $('Notice').hidden = false;
+    };
+    $('Reload').addEventListener('click', () => {
+        reloading = true;
+        if (waiting !== null && waiting.state === 'installed') {
+            waiting.postMessage('activate');
+        } else {
+            location.reload();
         }
     });
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    const offer = (worker) => {
+        waiting = worker;
+        notice('Halvent 有新版本，重新载入后使用。');
+    };
+    const hadController = container.controller !== null;
+    container.addEventListener('controllerchange', () => {
+        if (reloading) {
+            location.reload();
+        } else if (hadController) {
+            // Another window of the page took the new version.
+            waiting = null;
+            notice('Halvent 已更新到新版本，重新载入页面即可使用。');
+        }
+    });
+    container.register('sw.js').then((registration) => {
+        const track = (worker) => {
+            worker.addEventListener('statechange', () => {
+                if (worker.state === 'installed' && container.controller !== null) {
+                    offer(worker);
+                }
+            });
+        };
+        if (registration.waiting !== null && container.controller !== null) {
+            offer(registration.waiting);
+        }
+        if (registration.installing !== null) {
+            track(registration.installing);
+        }
+        registration.addEventListener('updatefound', () => track(registration.installing));
+        let checked = Date.now();
+        const check = () => {
+            if (Date.now() - checked >= UpdateCheckMs) {
+                checked = Date.now();
+                registration.update().catch(() => {});
+            }
+        };
+        window.addEventListener('focus', check);
+        document.addEventListener('visibilitychange', () => {
+            if (document.visibilityState === 'visible') {
+                check();
+            }
+        });
+    }).catch(() => {});
 }
 
+// The help texts are in closed dialogs: phrased once the first frame is drawn.
+requestAnimationFrame(() => setTimeout(phraseStatic));
 bindDialogs();
 bindTabs();
 bindMenu();
@@ -522,6 +764,8 @@ watchUpdates();
 HalventModule().then((core) => {
     $('ErrorCaption').textContent = core.title();
     bindPages(core);
+    restoreAddress();
+    window.addEventListener('hashchange', restoreAddress);
     document.documentElement.dataset.ready = 'true';
 }).catch((error) => {
     // Without the core no button can work: say so rather than leave them dead.

@@ -48,3 +48,91 @@ export function cycle(key, index, count, previous, next) {
     }
     return null;
 }
+
+// The file panel lists this many failed rows; the rest are counted, and kept in the log.
+export const ShownFailures = 200;
+
+// Whether a line of halvent-cli's messages is a failed row's: "FILE:LINE: ...".
+export function failedRowLine(line, inputName) {
+    const prefix = `${inputName}:`;
+    const next = line.charCodeAt(prefix.length);
+    return line.startsWith(prefix) && next >= 48 && next <= 57;
+}
+
+// The whole log's name beside the output's.
+export function logName(inputName) {
+    return outputName(inputName).replace(/\.csv$/, '.log');
+}
+
+// A conversion's outcome in words; halvent-cli's exit status follows for those who script it.
+export function outcomeText(status, counts) {
+    if (status === 2 || counts === null) {
+        return `无法转换，原因见下（halvent-cli 退出状态 ${status}）。`;
+    }
+    const { rows, failed, missing } = counts;
+    const converted = rows - failed;
+    const parts = [`${converted} 行已转换`];
+    if (missing > 0) {
+        parts[0] += `（其中 ${missing} 行有缺测值）`;
+    }
+    if (failed > 0) {
+        parts.push(`${failed} 行失败`);
+    }
+    return `共 ${rows} 行：${parts.join('，')}（halvent-cli 退出状态 ${status}）。`;
+}
+
+// A box's text as the address keeps it, with the point, and back with the browser's separator:
+// under a decimal comma the comma and the point trade places, so that a text that fails keeps
+// failing the same way.
+export function swapSeparator(text, separator) {
+    return separator === ',' ? text.replace(/[.,]/g, (c) => (c === '.' ? ',' : '.')) : text;
+}
+
+// "#aqi?pm2.5=135.3&edition=hj633-2012" as the page and its values, [key, text] in order.
+export function parseAddress(hash) {
+    const [page, query = ''] = hash.replace(/^#/, '').split('?', 2);
+    const values = [];
+    for (const part of query.split('&')) {
+        if (part === '') {
+            continue;
+        }
+        const at = part.indexOf('=');
+        const decode = (text) => {
+            try {
+                return decodeURIComponent(text.replace(/\+/g, ' '));
+            } catch {
+                return null;
+            }
+        };
+        const key = decode(at < 0 ? part : part.slice(0, at));
+        const value = decode(at < 0 ? '' : part.slice(at + 1));
+        if (key !== null && value !== null) {
+            values.push([key.toLowerCase(), value]);
+        }
+    }
+    return { page: decodeURIComponent(page).toLowerCase(), values };
+}
+
+// The address of a page and its values; empty values are left out.
+export function formatAddress(page, values) {
+    // The characters a number and a key are written with stay readable.
+    const encode = (text) => encodeURIComponent(text).replace(/%2C/g, ',');
+    const query = values.filter(([, value]) => value !== '')
+        .map(([key, value]) => `${encode(key)}=${encode(value)}`).join('&');
+    return `#${page}${query === '' ? '' : `?${query}`}`;
+}
+
+// Where a typed text puts its slider: a plain decimal number, in the slider's steps (`divisor`
+// of them per unit), held at the ends; null for any other text, which leaves the slider alone.
+export function sliderPosition(text, separator, divisor, min, max) {
+    const trimmed = text.trim();
+    if (trimmed.includes(separator === ',' ? '.' : ',')) {
+        return null;
+    }
+    const plain = separator === ',' ? trimmed.replace(',', '.') : trimmed;
+    if (!/^[+-]?(\d+\.?\d*|\.\d+)$/.test(plain)) {
+        return null;
+    }
+    const position = Math.round(Number(plain) * divisor);
+    return Math.min(max, Math.max(min, position));
+}
