@@ -106,6 +106,10 @@ public:
                                      "one): --standard in-force takes the edition by date"));
             return std::nullopt;
         }
+        const std::string_view time = TrimBlanks(cell).substr(10);
+        if (settings_.hourEnding && time.size() >= 6 && time.substr(1, 5) == "00:00") {
+            return AqiEditionInForce(PreviousDay(*date));
+        }
         return AqiEditionInForce(*date);
     }
 
@@ -270,7 +274,27 @@ public:
                     above_[AqiSlot(input)] += read.aboveTop;
                 }
             }
-            AssessAqiOfIaqis(edition, settings_.report, texts, iaqis, r, settings_.particulates);
+            const bool anyValue = std::any_of(iaqis.begin(), iaqis.end(),
+                                              [](const auto& iaqi) { return iaqi.has_value(); });
+            if (!anyValue && !missing.empty() && AqiWithheldUpTo(edition)) {
+                // 5.3.1 with every value missing, as from a station that was down: nothing is
+                // published but NA, written as a withheld AQI is.
+                r.subIndices.clear();
+                r.primaryText.clear();
+                r.exceedingText.clear();
+                r.missing.clear();
+                for (AqiInput input :
+                     AqiReportInputs(edition, settings_.report, settings_.particulates)) {
+                    const auto& text = texts[AqiSlot(input)];
+                    if (!text || !IsAqiNotMonitored(edition, *text)) {
+                        r.missing.push_back(input);
+                    }
+                }
+                r.withheld = true;
+            } else {
+                AssessAqiOfIaqis(edition, settings_.report, texts, iaqis, r,
+                                 settings_.particulates);
+            }
         } catch (const AqiInputError& e) {
             const std::size_t column = columns_[AqiSlot(e.input())];
             if (column == NoColumn) {

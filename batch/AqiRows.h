@@ -16,6 +16,9 @@ struct AqiSettings {
     std::optional<AqiEdition> edition; // --standard; a single reading without it: the newest
     bool inForce = false;              // --standard in-force: each row's edition by its date
     std::string dateColumn;            // --date-column, "" for "date"
+    // The dates are the platform's hour labels, each the hour that ends: 00:00 is the last hour
+    // of the day before, whose edition it takes.
+    bool hourEnding = false;
     AqiReport report = AqiReport::Daily;
     AqiParticulates particulates = AqiParticulates::AsPrinted; // --particulates 1h: OneHour
     bool milligram = false; // --unit mg: the µg/m³ pollutants given in mg/m³ (CO unchanged)

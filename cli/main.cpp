@@ -275,6 +275,8 @@ int RunHourlyFiles(const ParsedRun& run, const RunRequest& request) {
     }
     hourly.layout = request.layout ? *FindHourlyLayout(*request.layout) : HourlyLayout::Auto;
     hourly.day = request.day == "starting" ? HourlyDay::StartLabelled : HourlyDay::EndLabelled;
+    hourly.aqi.hourEnding =
+        hourly.aqi.report == AqiReport::Hourly && hourly.day == HourlyDay::EndLabelled;
     hourly.check = request.check;
     hourly.jsonLines = run.jsonLines;
     if (request.threads) {

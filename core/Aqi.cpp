@@ -518,6 +518,20 @@ std::optional<CivilDate> ReadIsoDate(std::string_view text) {
     return CivilDate{*year, *month, *day};
 }
 
+CivilDate PreviousDay(CivilDate date) {
+    if (--date.day > 0) {
+        return date;
+    }
+    if (--date.month == 0) {
+        date.month = 12;
+        --date.year;
+    }
+    constexpr std::array<std::int32_t, 12> Days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+    date.day = Days[static_cast<std::size_t>(date.month - 1)] + (date.month == 2 && leap);
+    return date;
+}
+
 std::optional<CivilDate> AqiEditionInForceFrom(AqiEdition edition) {
     return DescriptionOf(edition).inForceFrom;
 }
@@ -535,7 +549,14 @@ AqiEdition AqiEditionInForce(CivilDate date) {
 
 std::optional<AqiInput> FindAqiInput(AqiEdition edition, AqiReport report, std::string_view name,
                                      AqiParticulates particulates) {
-    const std::string_view trimmed = TrimBlanks(name);
+    std::string_view trimmed = TrimBlanks(name);
+    // The national platform writes PM2.5 as "pm2_5" ("pm2_5_24h").
+    std::string platform;
+    if (trimmed.size() >= 5 && EqualIgnoringAsciiCase(trimmed.substr(0, 5), "pm2_5")) {
+        platform = "pm2.5";
+        platform.append(trimmed.substr(5));
+        trimmed = platform;
+    }
     const auto taken = [&](AqiInput input) -> std::optional<AqiInput> {
         if (ReportTakes(edition, report, input, particulates)) {
             return input;

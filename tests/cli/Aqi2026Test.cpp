@@ -51,6 +51,18 @@ TEST(Aqi2026, FilesAsTheReportFormatsWriteThem) {
          "pm2.5,pm2.5_24h_rounded,pm2.5_24h_iaqi,aqi,primary," + Levels +
              ",error\n60,60,100,100,PM2.5,二级,良,2,#FFFF00,,HJ 633-2026,\n",
          ""},
+        {"every value missing, as from a station that was down, publishes NA; the platform's "
+         "pm2_5 is PM2.5",
+         {"aqi", "--standard", "hj633-2026", "--allow-missing"},
+         "pm2_5,pm10,so2\nNA,NA,/\n35,NA,/\n",
+         0,
+         "pm2_5,pm10,so2,so2_24h_rounded,so2_24h_iaqi,pm10_24h_rounded,pm10_24h_iaqi,"
+         "pm2.5_24h_rounded,pm2.5_24h_iaqi,aqi,primary," +
+             Levels +
+             ",missing,error\n"
+             "NA,NA,/,/,/,NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,,HJ 633-2026,pm10_24h、pm2.5_24h,\n"
+             "35,NA,/,/,/,NA,NA,35,50,NA,NA,NA,NA,NA,NA,,HJ 633-2026,pm10_24h,\n",
+         ""},
         {"the daily report of 2026 leaves O3 1-hour out",
          {"aqi", "--standard", "hj633-2026"},
          "o3,o3_8h\n900,801\n",

@@ -534,4 +534,27 @@ TEST(Hourly, TrapsAreNamed) {
 }
 
 } // namespace
+// The platform labels an hour by its end: 2026-03-01 00:00 is the last hour of 28 February and
+// was published under HJ 633-2012; the hour after it under HJ 633-2026. PM2.5 75 tells them
+// apart: 100 on the 2012 table, 114 on the 2026 one.
+TEST(Hourly, InForceTakesTheEditionOfTheHoursDay) {
+    ScratchFolder folder;
+    folder.Write("switch.csv", RowsHeader + RowLine("2026-02-28 23:00:00", "S1", "40", "75", "50") +
+                                   RowLine("2026-03-01 00:00:00", "S1", "40", "75", "50") +
+                                   RowLine("2026-03-01 01:00:00", "S1", "40", "75", "50"));
+    const Outcome o = RunCli({"aqi", "--from-hourly", "--standard", "in-force", "--report",
+                              "hourly", "--particulates", "1h", "switch.csv"},
+                             "", folder.path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Table t(o.out);
+    ASSERT_EQ(t.size(), 3u) << o.out;
+    EXPECT_EQ(t(0, "standard"), "HJ 633-2012");
+    EXPECT_EQ(t(0, "aqi"), "100");
+    EXPECT_EQ(t(1, "standard"), "HJ 633-2012");
+    EXPECT_EQ(t(1, "aqi"), "100");
+    EXPECT_EQ(t(2, "standard"), "HJ 633-2026");
+    EXPECT_EQ(t(2, "aqi"), "114");
+    EXPECT_EQ(t(2, "pm2.5_1h_rounded"), "75");
+}
+
 } // namespace halvent::cli::test

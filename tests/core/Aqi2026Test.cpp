@@ -173,6 +173,9 @@ TEST(Aqi2026Reports, TheValuesEachReportTakes) {
     EXPECT_EQ(FindAqiInput(E2026, AqiReport::Daily, "O3"), std::nullopt);
     EXPECT_EQ(FindAqiInput(E2026, AqiReport::Daily, "o3_8h"), O3_8h);
     EXPECT_EQ(FindAqiInput(E2026, AqiReport::Hourly, "PM10"), PM10_1h);
+    // The national platform's files write PM2.5 as pm2_5.
+    EXPECT_EQ(FindAqiInput(E2026, AqiReport::Hourly, "pm2_5"), PM25_1h);
+    EXPECT_EQ(FindAqiInput(E2012, AqiReport::Hourly, "PM2_5_24h"), PM25_24h);
     EXPECT_EQ(FindAqiInput(E2026, AqiReport::Hourly, "pm10_24h"), std::nullopt);
     EXPECT_EQ(FindAqiInput(E2012, AqiReport::Hourly, "细颗粒物", oneHour), PM25_1h);
     EXPECT_EQ(FindAqiInput(E2012, AqiReport::Hourly, "o3_8h", oneHour), std::nullopt);
@@ -384,6 +387,10 @@ TEST(AqiEditionInForce, ByTheRowsDate) {
         }
     }
     EXPECT_EQ(AqiEditionInForceFrom(E2026), (CivilDate{2026, 3, 1}));
+    EXPECT_EQ(PreviousDay({2026, 3, 1}), (CivilDate{2026, 2, 28}));
+    EXPECT_EQ(PreviousDay({2024, 3, 1}), (CivilDate{2024, 2, 29}));
+    EXPECT_EQ(PreviousDay({2026, 1, 1}), (CivilDate{2025, 12, 31}));
+    EXPECT_EQ(PreviousDay({2026, 5, 1}), (CivilDate{2026, 4, 30}));
     EXPECT_EQ(AqiEditionInForceFrom(E2012), std::nullopt);
 }
 
