@@ -702,6 +702,16 @@ const FileCases = [
         set: { direction: 'aqi', report: 'hourly', aqiMilligram: true, allowMissing: true } },
     { name: 'aqi --reverse', file: 'aqi-published.csv', args: ['aqi', '--standard', 'hj633-2012', '--reverse'],
         set: { direction: 'aqi-reverse' } },
+    { name: 'aqi --standard in-force --date-column day --allow-missing across 2026-03-01',
+        file: 'aqi-series.csv',
+        args: ['aqi', '--standard', 'in-force', '--date-column', 'day', '--allow-missing'],
+        set: { direction: 'aqi', standard: 'in-force', dateColumn: 'day', allowMissing: true } },
+    { name: 'aqi --standard hj633-2026 --reverse', file: 'aqi-published.csv',
+        args: ['aqi', '--standard', 'hj633-2026', '--reverse'],
+        set: { direction: 'aqi-reverse', standard: 'hj633-2026' } },
+    { name: 'aqi --report hourly --particulates 1h, the platform\'s 2012 hour', file: 'aqi-platform-hour.csv',
+        args: ['aqi', '--standard', 'hj633-2012', '--report', 'hourly', '--particulates', '1h'],
+        set: { direction: 'aqi', report: 'hourly', particulates: true } },
     { name: 'a file the CLI refuses', file: 'no-columns.csv', args: ['assess'], set: {} },
     { name: 'a quote in the wrong place', file: 'bad-quote.csv', args: ['assess'], set: {} },
 ];
@@ -721,9 +731,17 @@ async function setOptions(page, set) {
     await check(/--decimal-comma/, set.decimalComma);
     await check(/--allow-missing/, set.allowMissing);
     if ((set.direction || '').startsWith('aqi')) {
-        await panel.getByRole('combobox', { name: /--standard/ }).selectOption('hj633-2012');
+        await panel.getByRole('combobox', { name: /--standard/ })
+            .selectOption(set.standard || 'hj633-2012');
         await panel.getByRole('combobox', { name: /--report/ }).selectOption(set.report || 'daily');
         await check(/--unit mg/, set.aqiMilligram);
+        await check(/--particulates 1h/, set.particulates);
+        const dateColumn = panel.getByRole('textbox', { name: /--date-column/ });
+        if (set.dateColumn) {
+            await dateColumn.fill(set.dateColumn);
+        } else if (await dateColumn.isEnabled()) {
+            await dateColumn.fill('');
+        }
         return;
     }
     await panel.getByRole('combobox', { name: /--particulate/ }).selectOption(set.particulate || '');
