@@ -1,5 +1,6 @@
 #include "Interval.h"
 
+#include "IndexScale.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ std::optional<ConcentrationRange> Search(Pollutant p, std::int32_t index) {
 std::optional<ConcentrationRange> ConcentrationRangeOf(Pollutant p, std::int32_t index) {
     // The conversion gives 0 ... 500 and the marker, nothing else; a series asks for the same
     // few hundred ranges again and again, so all of them are found once, on first use.
-    constexpr std::size_t Slots = 502; // 0 ... 500, then the marker
+    constexpr std::size_t Slots = IndexScaleTop + 2; // 0 ... 500, then the marker
     using Table =
         std::array<std::array<std::optional<ConcentrationRange>, Slots>, EveryPollutant.size()>;
     static const Table table = [] {
@@ -111,7 +112,7 @@ std::optional<ConcentrationRange> ConcentrationRangeOf(Pollutant p, std::int32_t
     if (index == OverIndexMarker) {
         return row.back();
     }
-    if (index < 0 || index > 500) {
+    if (index < 0 || index > IndexScaleTop) {
         return std::nullopt;
     }
     return row[static_cast<std::size_t>(index)];

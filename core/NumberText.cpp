@@ -44,9 +44,6 @@ std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
     return pos;
 }
 
-// Far beyond any exponent that can still matter, small enough that sums cannot overflow.
-constexpr std::int64_t ExponentCap = 1'000'000'000;
-
 // Beyond these decimal magnitudes an extended value is certainly infinite or certainly zero.
 constexpr std::int64_t OverflowMagnitude = 4933;
 constexpr std::int64_t UnderflowMagnitude = -4952;
@@ -450,6 +447,13 @@ DecimalDigits RoundedDigits(Extended value, int precision) {
     return result;
 }
 
+std::int64_t CappedExponent(const RealParts& parts) {
+    if (parts.hugeExponent) {
+        return parts.exponent < 0 ? -RealExponentCap : RealExponentCap;
+    }
+    return std::clamp(parts.exponent, -RealExponentCap, RealExponentCap);
+}
+
 Extended StrToFloat(std::string_view text, std::string_view separator) {
     const std::optional<RealParts> parts = SplitReal(text, separator);
     if (!parts) {
@@ -457,9 +461,7 @@ Extended StrToFloat(std::string_view text, std::string_view separator) {
     }
     const bool negative = parts->negative;
     const Significand digits = SignificandOf(*parts);
-    const std::int64_t exponent = parts->hugeExponent
-                                      ? (parts->exponent < 0 ? -ExponentCap : ExponentCap)
-                                      : std::clamp(parts->exponent, -ExponentCap, ExponentCap);
+    const std::int64_t exponent = CappedExponent(*parts);
 
     const Extended zero = negative ? -0.0 : 0.0;
     if (digits.size() == 0) {
@@ -467,7 +469,7 @@ Extended StrToFloat(std::string_view text, std::string_view separator) {
     }
     // A fraction of a hundred thousand digits still fits: the scale stays far from the cap.
     const std::int64_t last =
-        std::clamp(digits.scale + exponent, -2 * ExponentCap, 2 * ExponentCap);
+        std::clamp(digits.scale + exponent, -2 * RealExponentCap, 2 * RealExponentCap);
     const std::int64_t magnitude = last + static_cast<std::int64_t>(digits.size()) - 1;
     if (magnitude > OverflowMagnitude) {
         FailFloat(text);

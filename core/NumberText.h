@@ -58,6 +58,13 @@ struct RealParts {
 // Splits a text of the real grammar; nullopt when the text is not of it.
 std::optional<RealParts> SplitReal(std::string_view text, std::string_view separator);
 
+// Readers hold exponents beyond a billion there: far beyond any exponent that can still matter,
+// small enough that sums cannot overflow.
+inline constexpr std::int64_t RealExponentCap = 1'000'000'000;
+
+// The typed exponent, held within -RealExponentCap ... RealExponentCap.
+std::int64_t CappedExponent(const RealParts& parts);
+
 // Reads the real grammar to the nearest 80-bit value.
 // Throws ConvertError "'<text>' is not a valid floating point value".
 Extended StrToFloat(std::string_view text, std::string_view separator);
