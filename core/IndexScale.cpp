@@ -1,6 +1,7 @@
 #include "IndexScale.h"
 
-#include "NumberText.h"
+#include "ConvertError.h"
+#include "NumberWriting.h"
 
 namespace halvent {
 
