@@ -1,5 +1,6 @@
 // The structured assessment on sub-indices and the texts of the reports' primary pollutant column.
 #include "Assessment.h"
+
 #include "DialogTexts.h"
 #include "NumberText.h"
 

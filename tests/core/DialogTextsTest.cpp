@@ -1,7 +1,7 @@
-#include "Assessment.h"
-
-#include "Conventions.h"
 #include "DialogTexts.h"
+
+#include "Assessment.h"
+#include "Conventions.h"
 #include "NumberText.h"
 
 #include <gtest/gtest.h>
