@@ -5,6 +5,7 @@
 #include "AqiTexts.h"
 #include "AsciiText.h"
 #include "Conventions.h"
+#include "IndexScale.h"
 #include "NumberText.h"
 #include "TextCache.h"
 
@@ -17,8 +18,47 @@ namespace halvent::cli {
 
 namespace {
 
-// Every IAQI and AQI lies in 0 ... 500.
-constexpr std::int32_t ScaleTop = 500;
+bool IsAscii(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether an ASCII name of the same pollutant comes earlier in AqiPlainNames.
+bool NamedBefore(const AqiPlainName& named) {
+    for (const AqiPlainName& other : AqiPlainNames()) {
+        if (&other == &named) {
+            return false;
+        }
+        if (other.pollutant == named.pollutant && IsAscii(other.name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Keys a header may use as well, as examples.
+std::string ExampleKeys() {
+    return std::string(AqiInputKey(AqiInput::O3_8h)) + ", " +
+           std::string(AqiInputKey(AqiInput::SO2_24h));
+}
+
+// "so2, no2, pm10, pm2.5 or pm25, ..., in any case, 二氧化硫, ...": the names a header may use.
+std::string AqiHeaderNameList() {
+    std::string ascii;
+    std::string other;
+    for (const AqiPlainName& named : AqiPlainNames()) {
+        if (!IsAscii(named.name)) {
+            other.append(other.empty() ? "" : ", ").append(named.name);
+        } else {
+            ascii.append(ascii.empty()        ? ""
+                         : NamedBefore(named) ? " or "
+                                              : ", ")
+                .append(named.name);
+        }
+    }
+    return ascii + ", " + ExampleKeys() + " or a value's key such as " +
+           std::string(AqiInputKey(AqiInput::PM10_24h)) + ", in any case, " + other;
+}
 
 // µg/m³ values given in mg/m³ move their decimal point this far.
 constexpr int MilligramShift = 3;
@@ -128,7 +168,7 @@ public:
     AqiJob(const AqiSettings& settings, const BatchOptions& options)
         : settings_(settings), editions_(EditionsOf(settings)), rowEditions_(settings_),
           options_(options) {
-        for (std::int32_t iaqi = 0; iaqi <= ScaleTop; ++iaqi) {
+        for (std::int32_t iaqi = 0; iaqi <= IndexScaleTop; ++iaqi) {
             numbers_.push_back(IntToStr(iaqi));
         }
         for (AqiEdition edition : editions_) {
@@ -166,11 +206,7 @@ public:
             }
         }
         if (found_.empty()) {
-            header.Missing("AQI concentration",
-                           "so2, no2, pm10, pm2.5 or pm25, co, o3, o3_8h, so2_24h or a value's "
-                           "key such as pm10_24h, in any case, 二氧化硫, 二氧化氮, 可吸入颗粒物, "
-                           "细颗粒物, 一氧化碳, 臭氧, 臭氧1小时, 臭氧8小时",
-                           "pm2.5");
+            header.Missing("AQI concentration", AqiHeaderNameList(), "pm2.5");
         }
         first_ = names.size();
         for (const char* name : {"aqi", "primary", "exceeding", "level", "category", "level_number",
@@ -228,7 +264,7 @@ public:
                         return result.Fail((*header_)[columns_[AqiSlot(input)]],
                                            MissingMessage(cell));
                     }
-                    missing += (missing.empty() ? "" : "、") + std::string(AqiInputKey(input));
+                    AppendToPollutantList(missing, AqiInputKey(input));
                     continue;
                 }
                 texts[AqiSlot(input)] = cell;
@@ -321,7 +357,7 @@ public:
                 cells[rounded_[AqiSlot(sub.input)]] = roundedText_[AqiSlot(sub.input)];
             }
             if (sub.beyondScale) {
-                beyond += (beyond.empty() ? "" : "、") + std::string(AqiInputKey(sub.input));
+                AppendToPollutantList(beyond, AqiInputKey(sub.input));
             }
         }
         if (marksNotMonitored) {
@@ -596,7 +632,14 @@ std::string AqiStandardKeyList() {
 }
 
 std::string AqiColumnKeyList() {
-    return "so2, no2, pm10, pm2.5, co, o3, o3_8h, so2_24h";
+    // Each pollutant's first ASCII name, then two keys as examples.
+    std::string keys;
+    for (const AqiPlainName& named : AqiPlainNames()) {
+        if (IsAscii(named.name) && !NamedBefore(named)) {
+            keys.append(named.name).append(", ");
+        }
+    }
+    return keys.append(ExampleKeys());
 }
 
 std::optional<AqiEdition> ParseAqiStandard(const std::string& text) {

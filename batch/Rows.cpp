@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "Assessment.h"
 #include "Conventions.h"
+#include "IndexScale.h"
 #include "IndexTexts.h"
 #include "NumberText.h"
 #include "ScaleRules.h"
@@ -19,6 +20,9 @@ namespace {
 const std::vector<std::string_view> IndexHeaders{"index", "aqi", "api", "污染指数", "空气污染指数"};
 const std::vector<std::string_view> PrimaryHeaders{"primary", "primary_pollutant",
                                                    "primary pollutant", "首要污染物"};
+
+// The keys --column gives a published report's columns, besides the pollutants'.
+constexpr std::array<std::string_view, 2> ReportKeys{"index", "primary"};
 
 // The particulate table: --particulate, else the header's TSP or PM10 column.
 Particulate ChooseParticulate(const HeaderColumns& header, const Settings& settings,
@@ -243,12 +247,9 @@ public:
                         header.DelimiterHint());
                 }
                 if (indexColumn_ == NoColumn) {
-                    header.Missing("overall index", "index, aqi, api, 污染指数, 空气污染指数",
-                                   "index");
+                    header.Missing("overall index", JoinNames(IndexHeaders, ", "), "index");
                 }
-                header.Missing("primary pollutant",
-                               "primary, primary_pollutant, primary pollutant, 首要污染物",
-                               "primary");
+                header.Missing("primary pollutant", JoinNames(PrimaryHeaders, ", "), "primary");
             }
         }
         std::vector<std::string> names;
@@ -304,9 +305,8 @@ public:
             } catch (const ConvertError& e) {
                 return result.Fail(primaryColumn, ErrorText(e));
             }
-            if (primary.empty() && overall > 50) {
-                return result.Fail(primaryColumn,
-                                   "an overall index above 50 names its primary pollutant");
+            if (primary.empty() && overall > NoPrimaryUpTo) {
+                return result.Fail(primaryColumn, PrimaryRequiredMessage("an overall index"));
             }
             for (std::size_t k = 0; k < 3; ++k) {
                 const bool named =
@@ -394,13 +394,20 @@ void CheckColumnKeys(Direction direction, const ColumnChoices& columns) {
             std::any_of(EveryPollutant.begin(), EveryPollutant.end(), [&](Pollutant p) {
                 return EqualIgnoringAsciiCase(TrimBlanks(key), PollutantName(p));
             });
-        const bool report = EqualIgnoringAsciiCase(TrimBlanks(key), "index") ||
-                            EqualIgnoringAsciiCase(TrimBlanks(key), "primary");
+        const bool report = EqualIgnoringAsciiCase(TrimBlanks(key), ReportKeys[0]) ||
+                            EqualIgnoringAsciiCase(TrimBlanks(key), ReportKeys[1]);
         if (!pollutant && !(report && direction == Direction::Concentrations)) {
+            std::vector<std::string_view> keys;
+            std::vector<std::string> lowered;
+            for (Pollutant p : EveryPollutant) {
+                lowered.push_back(AsciiLowered(PollutantName(p)));
+            }
+            keys.assign(lowered.begin(), lowered.end());
+            if (direction == Direction::Concentrations) {
+                keys.insert(keys.end(), ReportKeys.begin(), ReportKeys.end());
+            }
             throw UsageError("--column " + key + "=" + name + ": the key is none of " +
-                             (direction == Direction::Assess
-                                  ? "so2, no2, tsp, pm10"
-                                  : "so2, no2, tsp, pm10, index, primary"));
+                             JoinNames(keys, ", "));
         }
     }
 }

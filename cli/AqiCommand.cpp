@@ -5,6 +5,7 @@
 #include "AqiTexts.h"
 #include "AsciiText.h"
 #include "Conventions.h"
+#include "IndexScale.h"
 #include "JsonOut.h"
 #include "NumberText.h"
 
@@ -197,8 +198,8 @@ std::string ReverseReading(const std::vector<std::string>& values, const AqiSett
         } else if (IsOneOf(key, AqiPrimaryColumnNames()) && primaryText.empty()) {
             primaryText = std::string(text);
         } else {
-            throw UsageError(value + ": a reverse reading takes aqi=N and, above 50, "
-                                     "primary=POLLUTANTS, each once");
+            throw UsageError(value + ": a reverse reading takes aqi=N and, above " +
+                             IntToStr(NoPrimaryUpTo) + ", primary=POLLUTANTS, each once");
         }
     }
     if (!aqiText) {

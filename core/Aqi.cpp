@@ -1,6 +1,7 @@
 #include "Aqi.h"
 
 #include "AsciiText.h"
+#include "IndexScale.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -302,12 +303,8 @@ const AqiReportValues& ValuesOf(AqiEdition edition, AqiReport report,
     return particulates == AqiParticulates::OneHour ? d.hourlyOneHour : d.hourly;
 }
 
-// At or below this AQI no pollutant is primary; above this IAQI a pollutant exceeds.
-constexpr std::int32_t UnnamedUpTo = 50;
+// Above this IAQI a pollutant exceeds.
 constexpr std::int32_t ExceedingAbove = 100;
-constexpr std::int32_t ScaleTop = 500;
-
-constexpr std::string_view ListSeparator = "、";
 
 constexpr std::array<std::string_view, 6> PollutantNames{"SO2", "NO2", "PM10", "CO", "O3", "PM2.5"};
 
@@ -368,10 +365,7 @@ ExactDecimal ReadConcentration(AqiInput input, std::string_view text, std::strin
 void ListPollutants(std::string& text, const std::vector<AqiPollutant>& pollutants) {
     text.clear();
     for (AqiPollutant p : pollutants) {
-        if (!text.empty()) {
-            text += ListSeparator;
-        }
-        text += PollutantNames[static_cast<std::size_t>(p)];
+        AppendToPollutantList(text, PollutantNames[static_cast<std::size_t>(p)]);
     }
 }
 
@@ -568,24 +562,12 @@ std::optional<AqiInput> FindAqiInput(AqiEdition edition, AqiReport report, std::
             return taken(input);
         }
     }
-    struct Named {
-        std::string_view name;
-        AqiPollutant pollutant;
-    };
-    constexpr std::array<Named, 11> PlainNames{{{"so2", SO2},
-                                                {"二氧化硫", SO2},
-                                                {"no2", NO2},
-                                                {"二氧化氮", NO2},
-                                                {"pm10", PM10},
-                                                {"可吸入颗粒物", PM10},
-                                                {"co", CO},
-                                                {"一氧化碳", CO},
-                                                {"pm2.5", PM25},
-                                                {"pm25", PM25},
-                                                {"细颗粒物", PM25}}};
-    for (const Named& named : PlainNames) {
+    for (const AqiPlainName& named : AqiPlainNames()) {
         if (!EqualIgnoringAsciiCase(trimmed, named.name)) {
             continue;
+        }
+        if (named.input) {
+            return taken(*named.input);
         }
         // The report's own value of the pollutant.
         for (AqiInput input : AqiReportInputs(edition, report, particulates)) {
@@ -595,26 +577,31 @@ std::optional<AqiInput> FindAqiInput(AqiEdition edition, AqiReport report, std::
         }
         return std::nullopt;
     }
-    // O3 alone is its 1-hour value, in every report that takes one.
-    if (EqualIgnoringAsciiCase(trimmed, "o3") || trimmed == "臭氧" || trimmed == "臭氧1小时") {
-        return taken(O3_1h);
-    }
-    if (trimmed == "臭氧8小时") {
-        return taken(O3_8h);
-    }
     return std::nullopt;
+}
+
+std::span<const AqiPlainName> AqiPlainNames() {
+    // O3 alone is its 1-hour value, in every report that takes one.
+    static constexpr std::array<AqiPlainName, 15> Names{{{"so2", SO2, {}},
+                                                         {"二氧化硫", SO2, {}},
+                                                         {"no2", NO2, {}},
+                                                         {"二氧化氮", NO2, {}},
+                                                         {"pm10", PM10, {}},
+                                                         {"可吸入颗粒物", PM10, {}},
+                                                         {"pm2.5", PM25, {}},
+                                                         {"pm25", PM25, {}},
+                                                         {"细颗粒物", PM25, {}},
+                                                         {"co", CO, {}},
+                                                         {"一氧化碳", CO, {}},
+                                                         {"o3", O3, O3_1h},
+                                                         {"臭氧", O3, O3_1h},
+                                                         {"臭氧1小时", O3, O3_1h},
+                                                         {"臭氧8小时", O3, O3_8h}}};
+    return Names;
 }
 
 std::vector<AqiInput> ParseAqiPrimary(AqiEdition edition, AqiReport report, std::string_view text,
                                       AqiParticulates particulates) {
-    const auto fail = [&](std::initializer_list<std::string_view> why) {
-        std::string message = "'";
-        message.append(text).append("' is not a valid primary pollutant list: ");
-        for (std::string_view part : why) {
-            message.append(part);
-        }
-        throw ConvertError(message);
-    };
     std::array<bool, AqiInputCount> named{};
     for (std::string_view name : PrimaryPollutantNames(text)) {
         auto input = FindAqiInput(edition, report, name, particulates);
@@ -630,10 +617,11 @@ std::vector<AqiInput> ParseAqiPrimary(AqiEdition edition, AqiReport report, std:
             }
         }
         if (!input) {
-            fail({"'", name, "' is not a value of the ", AqiReportName(report), " report"});
+            FailPrimaryList(
+                text, {"'", name, "' is not a value of the ", AqiReportName(report), " report"});
         }
         if (named[IndexOf(*input)]) {
-            fail({AqiInputName(*input), " is named twice"});
+            FailPrimaryList(text, {AqiInputName(*input), " is named twice"});
         }
         named[IndexOf(*input)] = true;
     }
@@ -749,7 +737,7 @@ AqiIaqi IaqiOf(AqiEdition edition, AqiInput input, const ExactDecimal& measured)
     if (CompareExact(*concentration, row.points.back().concentration) > 0) {
         switch (row.aboveTop) {
         case AqiAboveTop::BeyondScale:
-            result.iaqi = ScaleTop;
+            result.iaqi = IndexScaleTop;
             result.beyondScale = true;
             break;
         case AqiAboveTop::TopIaqi:
@@ -898,7 +886,7 @@ void AssessAqiOfIaqis(AqiEdition edition, AqiReport report, const AqiTexts& text
     result.aqi = *aqi;
     for (AqiPollutant p : description.order) {
         const auto& iaqi = byPollutant[static_cast<std::size_t>(p)];
-        if (iaqi && *aqi > UnnamedUpTo && *iaqi == *aqi) {
+        if (iaqi && *aqi > NoPrimaryUpTo && *iaqi == *aqi) {
             result.primary.push_back(p);
         }
         if (iaqi && *iaqi > ExceedingAbove) {
@@ -931,7 +919,7 @@ std::optional<AqiRange> AqiConcentrationRange(AqiEdition edition, AqiInput input
     AqiRange range;
     range.aboveTopToo =
         iaqi == top.iaqi && (row.aboveTop == AqiAboveTop::TopIaqi ||
-                             (row.aboveTop == AqiAboveTop::BeyondScale && iaqi == ScaleTop));
+                             (row.aboveTop == AqiAboveTop::BeyondScale && iaqi == IndexScaleTop));
     const auto decimals = AqiRoundingDecimals(edition, PollutantOf(input));
     if (iaqi == 0) {
         range.lowIncluded = true;

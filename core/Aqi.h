@@ -122,6 +122,15 @@ std::string_view AqiInputKey(AqiInput input);
 std::optional<AqiInput> FindAqiInput(AqiEdition edition, AqiReport report, std::string_view name,
                                      AqiParticulates particulates = AqiParticulates::AsPrinted);
 
+// The names FindAqiInput takes besides the keys, pollutant by pollutant: a name with `input`
+// means that value ("o3", "臭氧8小时"), one without it the report's own value of the pollutant.
+struct AqiPlainName {
+    std::string_view name;
+    AqiPollutant pollutant;
+    std::optional<AqiInput> input;
+};
+std::span<const AqiPlainName> AqiPlainNames();
+
 // The primary pollutant column of published reports (PrimaryPollutantNames): each name one
 // that FindAqiInput takes for the report ("PM2.5", "O3_8h", "臭氧8小时"), at most once; none for
 // "", "—", "-" and "无". The values in the report's order. Throws ConvertError

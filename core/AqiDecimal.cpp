@@ -10,8 +10,6 @@ namespace halvent {
 
 namespace {
 
-constexpr std::int64_t ExponentCap = 1'000'000'000;
-
 // Below 10^18 an integer part fits an int64 with room for the products below.
 constexpr std::int64_t MaxWholeDigits = 18;
 
@@ -79,11 +77,7 @@ ExactDecimal ReadExactDecimal(std::string_view text, std::string_view separator)
     if (!parts) {
         throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
     }
-    // Held at the cap, as StrToFloat holds exponents: far beyond any that matters, and sums
-    // cannot overflow.
-    const std::int64_t exponent = parts->hugeExponent
-                                      ? (parts->exponent < 0 ? -ExponentCap : ExponentCap)
-                                      : std::clamp(parts->exponent, -ExponentCap, ExponentCap);
+    const std::int64_t exponent = CappedExponent(*parts);
     ExactDecimal value;
     value.negative = parts->negative;
     value.digits.reserve(parts->whole.size() + parts->fraction.size());

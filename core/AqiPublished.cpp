@@ -1,5 +1,6 @@
 #include "AqiPublished.h"
 
+#include "IndexScale.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 2> IndexNames{"aqi", "空气质量指数"};
 constexpr std::array<std::string_view, 4> PrimaryNames{"primary", "primary_pollutant",
                                                        "primary pollutant", "首要污染物"};
-
-constexpr std::int32_t UnnamedUpTo = 50;
-constexpr std::int32_t ScaleTop = 500;
 
 // The upper bound of a value whose IAQI is at most `iaqi`, into `b`.
 void HighestAt(AqiBounds& b, AqiEdition edition, std::int32_t iaqi) {
@@ -37,8 +35,9 @@ std::span<const std::string_view> AqiPrimaryColumnNames() {
 
 std::int32_t ReadPublishedAqi(std::string_view text) {
     const std::int32_t aqi = StrToInt(text);
-    if (aqi < 0 || aqi > ScaleTop) {
-        throw ConvertError("AQI " + std::to_string(aqi) + " lies outside 0-500");
+    if (aqi < 0 || aqi > IndexScaleTop) {
+        throw ConvertError("AQI " + std::to_string(aqi) + " lies outside 0-" +
+                           IntToStr(IndexScaleTop));
     }
     return aqi;
 }
@@ -46,11 +45,11 @@ std::int32_t ReadPublishedAqi(std::string_view text) {
 std::vector<AqiBounds> AqiBoundsOf(AqiEdition edition, AqiReport report, std::int32_t aqi,
                                    const std::vector<AqiInput>& primary,
                                    AqiParticulates particulates) {
-    if (aqi > UnnamedUpTo && primary.empty()) {
-        throw ConvertError("an AQI above 50 names its primary pollutant");
+    if (aqi > NoPrimaryUpTo && primary.empty()) {
+        throw ConvertError(PrimaryRequiredMessage("an AQI"));
     }
-    if (aqi <= UnnamedUpTo && !primary.empty()) {
-        throw ConvertError("an AQI of 50 or less has no primary pollutant");
+    if (aqi <= NoPrimaryUpTo && !primary.empty()) {
+        throw ConvertError(NoPrimaryAllowedMessage("an AQI"));
     }
     const auto inputs = AqiReportInputs(edition, report, particulates);
     std::vector<AqiBounds> bounds;
@@ -64,7 +63,7 @@ std::vector<AqiBounds> AqiBoundsOf(AqiEdition edition, AqiReport report, std::in
                             }) > 1;
         const AqiAboveTop above = AqiAboveTopOf(edition, input);
         if (!named) {
-            HighestAt(b, edition, aqi > UnnamedUpTo ? aqi - 1 : aqi);
+            HighestAt(b, edition, aqi > NoPrimaryUpTo ? aqi - 1 : aqi);
         } else if (shared) {
             HighestAt(b, edition, aqi);
         } else if (const auto range = AqiConcentrationRange(edition, input, aqi)) {

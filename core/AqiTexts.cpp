@@ -1,5 +1,7 @@
 #include "AqiTexts.h"
 
+#include "IndexScale.h"
+
 #include <algorithm>
 #include <array>
 
@@ -106,8 +108,8 @@ AqiResultTexts AqiResultTextsOf(const AqiResult& result, std::string_view separa
         for (AqiPollutant p : group.pollutants) {
             if (std::find(result.aboveHundred.begin(), result.aboveHundred.end(), p) !=
                 result.aboveHundred.end()) {
-                names += (names.empty() ? "" : "、") + std::string(AqiPollutantChineseName(p)) +
-                         "（" + std::string(AqiPollutantName(p)) + "）";
+                AppendToPollutantList(names, std::string(AqiPollutantChineseName(p)) + "（" +
+                                                 std::string(AqiPollutantName(p)) + "）");
             }
         }
         if (!names.empty()) {
@@ -122,7 +124,7 @@ AqiResultTexts AqiResultTextsOf(const AqiResult& result, std::string_view separa
         texts.primary = "首要污染物为" + std::string(NotPublished);
         std::string missing;
         for (AqiInput input : result.missing) {
-            missing += (missing.empty() ? "" : "、") + AqiInputLabel(result.report, input);
+            AppendToPollutantList(missing, AqiInputLabel(result.report, input));
         }
         texts.withheld = "缺测" + missing + "，其他污染物计算的空气质量指数为" +
                          std::to_string(result.aqi) + "，不大于" +

@@ -1,5 +1,6 @@
 #include "Assessment.h"
 
+#include "IndexScale.h"
 #include "IndexTable.h"
 #include "NumberText.h"
 
@@ -36,21 +37,6 @@ constexpr std::array<Band, 6> Bands{{
      "老年人和病人应当留在室内，避免体力消耗，一般人群应避免户外活动"},
 }};
 
-// At or below this overall index no pollutant is named.
-constexpr std::int32_t UnnamedUpTo = 50;
-
-constexpr std::string_view ListSeparator = "、";
-
-// "'<text>' is not a valid primary pollutant list: " and the reason, from its parts.
-[[noreturn]] void FailPrimary(std::string_view text, std::initializer_list<std::string_view> why) {
-    std::string message = "'";
-    message.append(text).append("' is not a valid primary pollutant list: ");
-    for (std::string_view part : why) {
-        message.append(part);
-    }
-    throw ConvertError(message);
-}
-
 } // namespace
 
 const Band& BandOf(std::int32_t overall) {
@@ -76,7 +62,7 @@ Assessment Assess(const SubIndices& subIndices, Particulate particulate) {
 
     Assessment result{subIndices, *overall, {}, {}, &BandOf(*overall)};
     // Ties name every pollutant that reaches the overall index, in the reported order.
-    if (*overall > UnnamedUpTo) {
+    if (*overall > NoPrimaryUpTo) {
         const auto pollutants = ReportedPollutants(particulate);
         for (std::size_t k = 0; k < pollutants.size(); ++k) {
             if (subIndices[k] == overall) {
@@ -95,10 +81,7 @@ std::int32_t SubIndexOfText(Pollutant p, std::string_view text, std::string_view
 std::string PrimaryPollutantText(const std::vector<Pollutant>& pollutants) {
     std::string text;
     for (Pollutant p : pollutants) {
-        if (!text.empty()) {
-            text += ListSeparator;
-        }
-        text += PollutantName(p);
+        AppendToPollutantList(text, PollutantName(p));
     }
     return text;
 }
@@ -114,7 +97,7 @@ std::vector<std::string_view> PrimaryPollutantNames(std::string_view text) {
         // The earliest of the accepted separators ends this name.
         std::size_t end = rest.size();
         std::size_t width = 0;
-        for (std::string_view separator : {ListSeparator, std::string_view("，"),
+        for (std::string_view separator : {PollutantListSeparator, std::string_view("，"),
                                            std::string_view(","), std::string_view("/")}) {
             const std::size_t at = rest.find(separator);
             if (at < end) {
@@ -136,16 +119,16 @@ std::vector<Pollutant> ParsePrimaryPollutants(std::string_view text, Particulate
     for (std::string_view name : PrimaryPollutantNames(text)) {
         const auto pollutant = FindPollutant(name);
         if (!pollutant) {
-            FailPrimary(text, {"'", name, "' is not a pollutant"});
+            FailPrimaryList(text, {"'", name, "' is not a pollutant"});
         }
         const auto at = std::find(reported.begin(), reported.end(), *pollutant);
         if (at == reported.end()) {
-            FailPrimary(text, {PollutantName(*pollutant), " is not in the ",
-                               PollutantName(ParticulatePollutant(particulate)), " table"});
+            FailPrimaryList(text, {PollutantName(*pollutant), " is not in the ",
+                                   PollutantName(ParticulatePollutant(particulate)), " table"});
         }
         bool& seen = named[static_cast<std::size_t>(at - reported.begin())];
         if (seen) {
-            FailPrimary(text, {PollutantName(*pollutant), " is named twice"});
+            FailPrimaryList(text, {PollutantName(*pollutant), " is named twice"});
         }
         seen = true;
     }

@@ -1,5 +1,7 @@
 #include "IndexTable.h"
 
+#include "IndexScale.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -104,7 +106,7 @@ double IndexToConcentration(Pollutant p, std::int32_t i) {
                     .ToDouble();
         }
     }
-    if (i > 500) {
+    if (i > IndexScaleTop) {
         r = OverIndexMarker;
     }
     if (i <= 0) {

@@ -1,15 +1,11 @@
 #include "Interval.h"
 
-#include "NumberText.h"
+#include "IndexScale.h"
 
-#include <algorithm>
 #include <array>
 #include <cfloat>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace halvent {
 
@@ -48,36 +44,6 @@ std::optional<std::uint64_t> FirstAtLeast(Pollutant p, std::int64_t target) {
     return low;
 }
 
-// Whether the text reads back to exactly `value`.
-bool ReadsBackTo(const std::string& text, std::string_view separator, double value) {
-    try {
-        return NarrowToDouble(StrToFloat(text, separator)) == value;
-    } catch (const ConvertError&) {
-        return false;
-    }
-}
-
-using Decimal = DecimalDigits;
-
-// The first `count` digits of `d` rounded down (up = false) or up to the next value at that
-// length; rounding up may carry into one more digit.
-Decimal Cut(const Decimal& d, std::size_t count, bool up) {
-    Decimal cut{d.digits.substr(0, count), d.exponent};
-    if (up) {
-        std::size_t k = count;
-        while (k > 0 && cut.digits[k - 1] == '9') {
-            cut.digits[--k] = '0';
-        }
-        if (k == 0) {
-            cut.digits.insert(cut.digits.begin(), '1');
-            ++cut.exponent;
-        } else {
-            ++cut.digits[k - 1];
-        }
-    }
-    return cut;
-}
-
 // The range of one index, by two bisections.
 std::optional<ConcentrationRange> Search(Pollutant p, std::int32_t index) {
     const auto low = FirstAtLeast(p, index);
@@ -93,7 +59,7 @@ std::optional<ConcentrationRange> Search(Pollutant p, std::int32_t index) {
 std::optional<ConcentrationRange> ConcentrationRangeOf(Pollutant p, std::int32_t index) {
     // The conversion gives 0 ... 500 and the marker, nothing else; a series asks for the same
     // few hundred ranges again and again, so all of them are found once, on first use.
-    constexpr std::size_t Slots = 502; // 0 ... 500, then the marker
+    constexpr std::size_t Slots = IndexScaleTop + 2; // 0 ... 500, then the marker
     using Table =
         std::array<std::array<std::optional<ConcentrationRange>, Slots>, EveryPollutant.size()>;
     static const Table table = [] {
@@ -111,60 +77,10 @@ std::optional<ConcentrationRange> ConcentrationRangeOf(Pollutant p, std::int32_t
     if (index == OverIndexMarker) {
         return row.back();
     }
-    if (index < 0 || index > 500) {
+    if (index < 0 || index > IndexScaleTop) {
         return std::nullopt;
     }
     return row[static_cast<std::size_t>(index)];
-}
-
-std::string ExactText(double value, std::string_view separator) {
-    if (!std::isfinite(value)) {
-        return FloatToStr(value, separator);
-    }
-    if (value == 0) {
-        return std::signbit(value) ? "-0" : "0";
-    }
-    const bool negative = value < 0;
-    const double magnitude = std::fabs(value);
-
-    // A text can read back only if it lies within about half the gap between the double and its
-    // neighbours. Thirty-two digits of the value tell, for each length, how far its two nearest
-    // texts lie, so the slow reading back is tried only on texts that can pass it. Seventeen
-    // digits always identify a double; fewer often do, and the reading through 80 bits may take
-    // a text the nearer rounding would not, so both sides are tried.
-    const Decimal fine = RoundedDigits(magnitude, 32);
-    const double below = std::nextafter(magnitude, 0.0);
-    const double above = std::nextafter(magnitude, HUGE_VAL);
-    const Extended gap = std::isinf(above)
-                             ? Extended{magnitude} - below
-                             : std::max(Extended{above} - magnitude, Extended{magnitude} - below);
-    std::uint64_t leadingDigits = 0;
-    std::from_chars(fine.digits.data(), fine.digits.data() + 19, leadingDigits);
-    // The gap in units of the first digit's place.
-    const Extended reach = gap / magnitude * (Extended(leadingDigits) / 1e18) * 0.75;
-
-    Extended spacing = 1.0; // of texts with `count` digits, in the same units
-    for (std::size_t count = 1; count <= 17; ++count, spacing /= 10.0) {
-        std::uint64_t tail = 0;
-        std::from_chars(fine.digits.data() + count, fine.digits.data() + count + 15, tail);
-        const Extended fraction = Extended(tail) / 1e15;
-        const bool upFirst = fraction > 0.5;
-        for (bool up : {upFirst, !upFirst}) {
-            const Extended distance = (up ? Extended(1.0) - fraction : fraction) * spacing;
-            if (distance > reach) {
-                continue;
-            }
-            const Decimal candidate = Cut(fine, count, up);
-            std::string text =
-                DecimalText(negative, candidate.digits, candidate.exponent, separator);
-            if (ReadsBackTo(text, separator, value)) {
-                return text;
-            }
-        }
-    }
-    // Not reached for any double known; the exact decimal expansion reads back in any case.
-    const Decimal exact = RoundedDigits(value, 767);
-    return DecimalText(negative, exact.digits, exact.exponent, separator);
 }
 
 } // namespace halvent

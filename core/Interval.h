@@ -24,10 +24,4 @@ struct ConcentrationRange {
 // - An index the conversion never gives (negative, 501 ... 998, above 999): nullopt.
 std::optional<ConcentrationRange> ConcentrationRangeOf(Pollutant p, std::int32_t index);
 
-// The shortest text that StrToFloat with `separator`, narrowed by NarrowToDouble, reads back to
-// exactly `value` (checked by reading it back: the reading passes through 80 bits), laid out as
-// FloatToStr lays out its texts. Zero is "0" or "-0"; values that are not finite have no such
-// text and get FloatToStr's.
-std::string ExactText(double value, std::string_view separator);
-
 } // namespace halvent

@@ -1,5 +1,6 @@
 #include "ScaleRules.h"
 
+#include "IndexScale.h"
 #include "NumberText.h"
 
 #include <cstddef>
@@ -20,7 +21,7 @@ std::int32_t CheckedSubIndexOfText(Pollutant p, std::string_view text, std::stri
 }
 
 IndexKind KindOfIndex(std::int32_t index) {
-    if (index >= 0 && index <= static_cast<std::int32_t>(IndexLimits.back())) {
+    if (index >= 0 && index <= IndexScaleTop) {
         return IndexKind::Concentration;
     }
     return index == OverIndexMarker ? IndexKind::OverRange : IndexKind::NoIndex;
@@ -28,7 +29,12 @@ IndexKind KindOfIndex(std::int32_t index) {
 
 std::string NoIndexMessage(std::string_view text) {
     std::string message = "'";
-    return message.append(text).append("' is no index of the scale: 0 to 500, or 999 above it");
+    return message.append(text)
+        .append("' is no index of the scale: 0 to ")
+        .append(IntToStr(IndexScaleTop))
+        .append(", or ")
+        .append(IntToStr(OverIndexMarker))
+        .append(" above it");
 }
 
 std::int32_t CheckedIndexOfText(std::string_view text) {

@@ -67,21 +67,6 @@ void ShowTextsAndResults(const std::array<QLabel*, 6>& labels,
     }
 }
 
-QString ResultText(const std::array<QString, 2>& headers, const std::array<QString, 6>& texts,
-                   const QStringList& more) {
-    // The headers' trailing blanks only space the layout.
-    QStringList lines{QString('\t' + headers[0].trimmed() + '\t' + headers[1].trimmed())};
-    for (std::size_t row = 0; row < halvent::WindowPollutants.size(); ++row) {
-        lines << PollutantText(row) + '\t' + texts[row] + '\t' + texts[row + 3];
-    }
-    for (const QString& line : more) {
-        if (!line.isEmpty()) {
-            lines << line;
-        }
-    }
-    return lines.join('\n');
-}
-
 QAction* PlaceCopyAction(QDialog* dialog) {
     auto* copy = new QAction(QStringLiteral("复制"), dialog);
     copy->setObjectName(QStringLiteral("Copy1"));

@@ -40,12 +40,6 @@ template <typename Report> std::array<QString, 6> TextsAndResults(const Report& 
 
 void ShowTextsAndResults(const std::array<QLabel*, 6>& labels, const std::array<QString, 6>& texts);
 
-// A result as the clipboard gets it, plain text in the order the dialog shows it: the two column
-// headers and a line per pollutant, cells apart by tabs, then a line per further field that is
-// not empty.
-QString ResultText(const std::array<QString, 2>& headers, const std::array<QString, 6>& texts,
-                   const QStringList& more = {});
-
 // The result dialog's "复制" `Copy1`, in its context menu and on the copy key; the dialog
 // connects it to its handler.
 QAction* PlaceCopyAction(QDialog* dialog);

@@ -5,6 +5,7 @@
 #include "DialogLook.h"
 #include "ErrorReport.h"
 #include "FormLayout.h"
+#include "IndexPages.h"
 #include "Project1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -67,47 +68,35 @@ protected:
     }
 };
 
-struct InputRow {
+// Where a page's controls stand; what they say and the bars' ranges come from the core's
+// description of the page.
+struct RowPlace {
     int top;
-    int promptX;
-    const char* prompt;
-    int maximum;
-    int highX;
-    const char* high;
+    int labelX;
+    int maximumLabelX;
 };
 
-struct PageDesign {
-    const char* caption;
-    const char* quantity; // what the edit boxes hold, for screen readers
-    const char* purpose;  // what the calculate button does, for screen readers
+struct PagePlaces {
     int editX;
-    int divisor;     // a scroll-bar position over this is what the edit box holds
-    const char* low; // the range label at the scroll bars' left end
-    bool unit;       // whether the rows end in "mg/m3"
-    std::array<InputRow, 3> rows;
+    std::array<RowPlace, 3> rows;
 };
 
-const PageDesign ConcentrationPage{"浓度->污染指数",
-                                   "浓度",
-                                   "由浓度计算空气污染指数",
-                                   112,
-                                   1000,
-                                   "0.001",
-                                   true,
-                                   {{{16, 64, "浓度： ", 2620, 280, "2.62"},
-                                     {88, 64, "浓度： ", 940, 280, "0.94"},
-                                     {160, 66, "浓度： ", 1000, 288, "1.0"}}}};
+const PagePlaces ConcentrationPlaces{112, {{{16, 64, 280}, {88, 64, 280}, {160, 66, 288}}}};
+const PagePlaces IndexPlaces{144, {{{16, 64, 280}, {88, 64, 280}, {160, 66, 280}}}};
 
-const PageDesign IndexPage{"污染指数->浓度",
-                           "污染指数",
-                           "由污染指数计算浓度",
-                           144,
-                           1,
-                           "1",
-                           false,
-                           {{{16, 64, "污染指数：   ", 500, 280, "500"},
-                             {88, 64, "污染指数：    ", 500, 280, "500"},
-                             {160, 66, "污染指数：    ", 500, 280, "500"}}}};
+const halvent::IndexInputPage& ConcentrationPage() {
+    static const halvent::IndexInputPage page = halvent::ConcentrationInputPage();
+    return page;
+}
+
+const halvent::IndexInputPage& IndexPage() {
+    static const halvent::IndexInputPage page = halvent::IndexInputPageOfIndices();
+    return page;
+}
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 struct PageControls {
     QWidget* page;
@@ -118,44 +107,46 @@ struct PageControls {
 };
 
 // Builds page `number` (1 or 2) with its controls named as that page's members are.
-PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) {
+PageControls BuildPage(QTabWidget* pages, const halvent::IndexInputPage& design,
+                       const PagePlaces& places, int number) {
     const auto named = [](QWidget* widget, const char* kind, int n) {
         widget->setObjectName(QString::fromLatin1(kind) + QString::number(n));
         return widget;
     };
     PageControls controls{};
     controls.page = named(new QWidget, "TabSheet", number);
-    pages->addTab(controls.page, QString::fromUtf8(design.caption));
+    pages->addTab(controls.page, Utf8(design.caption));
 
     controls.panel = new QFrame(controls.page);
     named(controls.panel, "Panel", number);
     controls.panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     controls.panel->setGeometry(16, 8, 337, 249);
 
-    const QString quantity = QString::fromUtf8(design.quantity);
-    const std::array<int, 3> tops{design.rows[0].top, design.rows[1].top, design.rows[2].top};
+    const QString quantity = Utf8(design.quantity);
+    const std::array<int, 3> tops{places.rows[0].top, places.rows[1].top, places.rows[2].top};
     PlacePollutantNames(controls.panel, 32, tops, {20, 8}, 11);
-    for (std::size_t i = 0; i < design.rows.size(); ++i) {
-        const InputRow& row = design.rows[i];
+    for (std::size_t i = 0; i < design.boxes.size(); ++i) {
+        const halvent::IndexInputBox& box = design.boxes[i];
+        const RowPlace& row = places.rows[i];
         const QString name = PollutantText(i) + ' ' + quantity;
-        PlaceLabel(controls.panel, QString::fromUtf8(row.prompt), row.promptX, row.top);
+        PlaceLabel(controls.panel, Utf8(box.label), row.labelX, row.top);
 
         auto* edit = new QLineEdit(controls.panel);
-        edit->setGeometry(design.editX, row.top, 49, 24);
+        edit->setGeometry(places.editX, row.top, 49, 24);
         // Qt cuts texts at 32767 characters by default; the box keeps whatever is typed.
         edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setAccessibleName(name);
         named(edit, "Edit", 3 * (number - 1) + int(i) + 1);
         controls.edits[i] = edit;
 
-        if (design.unit) {
-            PlaceLabel(controls.panel, QStringLiteral("mg/m"), 176, row.top);
-            PlaceLabel(controls.panel, QStringLiteral("3"), 212, row.top, 11);
+        if (!design.unit.base.empty()) {
+            PlaceLabel(controls.panel, Utf8(design.unit.base), 176, row.top);
+            PlaceLabel(controls.panel, Utf8(design.unit.power), 212, row.top, 11);
         }
 
         auto* bar = new InputScrollBar(controls.panel);
         bar->setGeometry(32, row.top + 32, 273, 17);
-        bar->setRange(1, row.maximum);
+        bar->setRange(1, box.maximum);
         bar->setSingleStep(1);
         bar->setPageStep(10);
         bar->setFocusPolicy(Qt::StrongFocus);
@@ -165,13 +156,13 @@ PageControls BuildPage(QTabWidget* pages, const PageDesign& design, int number) 
         // The box starts as the bar at its minimum writes it, in the user's separator.
         ShowPosition(bar, edit, design.divisor);
 
-        PlaceLabel(controls.panel, QString::fromLatin1(design.low), 32, row.top + 48);
-        PlaceLabel(controls.panel, QString::fromLatin1(row.high), row.highX, row.top + 48);
+        PlaceLabel(controls.panel, Utf8(design.minimumLabel), 32, row.top + 48);
+        PlaceLabel(controls.panel, Utf8(box.maximumLabel), row.maximumLabelX, row.top + 48);
     }
 
-    controls.button = new QPushButton(QStringLiteral("计算结果"), controls.page);
+    controls.button = new QPushButton(Utf8(design.button), controls.page);
     controls.button->setGeometry(120, 264, 121, 25);
-    controls.button->setAccessibleDescription(QString::fromUtf8(design.purpose));
+    controls.button->setAccessibleDescription(Utf8(design.purpose));
     named(controls.button, "Button", number);
 
     QWidget* previous = nullptr;
@@ -348,8 +339,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     PageControl1->setFont(SansFont(13));
     PageControl1->setGeometry(16, 16, 377, 329);
 
-    const PageControls first = BuildPage(PageControl1, ConcentrationPage, 1);
-    const PageControls second = BuildPage(PageControl1, IndexPage, 2);
+    const PageControls first = BuildPage(PageControl1, ConcentrationPage(), ConcentrationPlaces, 1);
+    const PageControls second = BuildPage(PageControl1, IndexPage(), IndexPlaces, 2);
     const AqiPageControls third = BuildAqiPage(PageControl1);
     TabSheet1 = first.page;
     TabSheet2 = second.page;
@@ -397,27 +388,27 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 void TForm1::ScrollBar1Change() {
-    ShowPosition(ScrollBar1, Edit1, 1000);
+    ShowPosition(ScrollBar1, Edit1, ConcentrationPage().divisor);
 }
 
 void TForm1::ScrollBar2Change() {
-    ShowPosition(ScrollBar2, Edit2, 1000);
+    ShowPosition(ScrollBar2, Edit2, ConcentrationPage().divisor);
 }
 
 void TForm1::ScrollBar3Change() {
-    ShowPosition(ScrollBar3, Edit3, 1000);
+    ShowPosition(ScrollBar3, Edit3, ConcentrationPage().divisor);
 }
 
 void TForm1::ScrollBar4Change() {
-    ShowPosition(ScrollBar4, Edit4, 1);
+    ShowPosition(ScrollBar4, Edit4, IndexPage().divisor);
 }
 
 void TForm1::ScrollBar5Change() {
-    ShowPosition(ScrollBar5, Edit5, 1);
+    ShowPosition(ScrollBar5, Edit5, IndexPage().divisor);
 }
 
 void TForm1::ScrollBar6Change() {
-    ShowPosition(ScrollBar6, Edit6, 1);
+    ShowPosition(ScrollBar6, Edit6, IndexPage().divisor);
 }
 
 void TForm1::Button1Click() {

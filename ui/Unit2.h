@@ -1,40 +1,21 @@
 #pragma once
 
 #include "DialogTexts.h"
+#include "ResultDialog.h"
 
-#include <QDialog>
-
-class QAction;
-class QLabel;
-class QPushButton;
-
-// The assessment dialog. It computes nothing: the main window writes its fields and shows it.
-class TForm2 : public QDialog {
+// The assessment dialog: the concentrations and their sub-indices, the overall index, grade,
+// primary pollutant, colour, health effects and measures.
+class TForm2 : public TResultDialog<halvent::IndexReport> {
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLabel* Label9;
-    QLabel* Label10;
-    QLabel* Label11;
     QLabel* Label12;
     QLabel* Label13;
     QLabel* Label14;
     QLabel* Label15; // the colour swatch
     QLabel* Label16;
     QLabel* Label17;
-    QPushButton* Button1;
-    QAction* Copy1; // "复制": the whole result to the clipboard
 
-    void Button1Click();
-    void Copy1Click();
-
-    // The fields as they stand, and writing all of them at once.
-    const halvent::IndexReport& Fields() const { return fields_; }
+    // Writing all of the fields at once.
     void SetFields(const halvent::IndexReport& fields);
-
-private:
-    halvent::IndexReport fields_;
 };
