@@ -330,7 +330,8 @@ describe('on a desktop', () => {
                 return [Math.round(b.left - o.left), Math.round(o.right - b.right)];
             });
         });
-        assert.equal(margins.length, 3);
+        // The rating, health effects, measures and, in 2026, the sensitive groups.
+        assert.ok(margins.length >= 3, JSON.stringify(margins));
         assert.equal(new Set(margins.map((m) => m.join())).size, 1, JSON.stringify(margins));
         assert.equal(margins[0][0], margins[0][1]);
         await closeDialog(page);
@@ -362,7 +363,7 @@ describe('a result in the address, in print and in the dark', () => {
 
     test('a link opened in a fresh browser shows the same result', async () => {
         const cases = [
-            ['空气质量指数', AqiDay, '计算结果 空气质量指数', /^#aqi\?.*pm10=160.*pm2\.5=135\.3.*&edition=hj633-2012$/],
+            ['空气质量指数', AqiDay, '计算结果 空气质量指数', /^#aqi\?.*pm10=160.*pm2\.5=135\.3.*&edition=hj633-2026$/],
             ['浓度->污染指数', { 'SO2 浓度': '0.15', 'NO2 浓度': '0.12', 'TSP 浓度': '0.3' }, '计算结果 空气污染指数',
                 /^#assess\?so2=0\.15&no2=0\.12&tsp=0\.3$/],
             ['污染指数->浓度', { 'SO2 污染指数': '150', 'NO2 污染指数': '120', 'TSP 污染指数': '300' }, '计算结果 气体浓度',
@@ -451,7 +452,9 @@ describe('a result in the address, in print and in the dark', () => {
             assert.ok(luminance(rgb(window)) < 0.05, window);
             assert.ok(contrast(rgb(text), rgb(window)) >= 7, `${text} on ${window}`);
             // One day per level, from good to severe.
+            // The 2012 edition: under 2026 a PM2.5 alone at 100 or less is withheld, without a swatch.
             await page.getByRole('tab', { name: '空气质量指数' }).click();
+            await page.getByRole('combobox', { name: '标准', exact: true }).selectOption({ label: 'HJ 633-2012' });
             for (const pm25 of ['20', '60', '100', '135.3', '200', '300']) {
                 await fillBoxes(page, { 'PM10 24小时平均浓度': '', 'PM2.5 24小时平均浓度': pm25 });
                 await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();

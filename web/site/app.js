@@ -290,6 +290,10 @@ function bindAqiPage(core) {
         const body = $('AqiResultRows');
         // The rounded concentrations beside the typed ones where the edition rounds.
         $('AqiRoundedHeader').hidden = !result.rounds;
+        // A phone's narrow sheet breaks the headers between their words.
+        for (const id of ['AqiConcentrationHeader', 'AqiRoundedHeader', 'AqiSubIndexHeader']) {
+            setProse($(id), $(id).textContent);
+        }
         const columns = ['AqiConcentrationHeader', 'AqiRoundedHeader', 'AqiSubIndexHeader']
             .filter((id) => !$(id).hidden).map((id) => $(id).textContent);
         body.replaceChildren(...result.rows.map(([name, ...values]) => {
@@ -375,7 +379,7 @@ function bindAqiPage(core) {
     for (const edition of description.editions) {
         $('Standard').add(new Option(`${edition.name} (${edition.key})`, edition.key));
     }
-    $('Standard').add(new Option(`按各行日期适用的标准 (${description.inForceKey})`,
+    $('Standard').add(new Option(`按日期 (${description.inForceKey})`,
         description.inForceKey));
     $('Standard').selectedIndex = description.editions.length - 1;
     for (const report of description.reports) {
