@@ -206,7 +206,6 @@ std::string AddressKey(halvent::AqiInput input) {
     return std::string(halvent::AqiInputKey(input));
 }
 
-
 // Whether each of the page's boxes is used by an edition and, where not, why.
 val AqiBoxesOf(halvent::AqiEdition edition, val& entry) {
     val taken = val::array();
