@@ -9,6 +9,8 @@
 // field more, the shared yardstick for a batch run (halvent-cli's goal: within 2x of it).
 // aqi reads a daily file of its own with seven values a row; "ns/value", the time per value
 // converted, compares it with assess's three.
+#include "ChildRun.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -25,8 +27,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -183,44 +183,8 @@ int Floor(const char* input, const char* output) {
     return std::fclose(out) == 0 && sum >= 0 ? 0 : 1;
 }
 
-constexpr int Rounds = 3;
-
-struct Measure {
-    double seconds;
-    long peakKiB;
-    int status;
-};
-
-Measure RunOnce(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(2);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {took.count(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-// The fastest of a few runs: on a shared machine the others only add other programs' time.
-Measure Run(const std::vector<std::string>& args) {
-    Measure best = RunOnce(args);
-    for (int round = 1; round < Rounds && best.status == 0; ++round) {
-        const Measure m = RunOnce(args);
-        best.seconds = std::min(best.seconds, m.seconds);
-        best.peakKiB = std::max(best.peakKiB, m.peakKiB);
-        best.status = m.status;
-    }
-    return best;
-}
+using halvent::bench::Measure;
+using halvent::bench::Run;
 
 } // namespace
 

@@ -7,6 +7,8 @@
 //
 // The defaults are a year of 2,000 stations (17.5 million station-hours, about 2 GB of files):
 // give --days 30 for a quick look.
+#include "ChildRun.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -19,8 +21,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -80,41 +80,8 @@ std::uintmax_t Generate(const fs::path& folder, int days, int stations) {
     return bytes;
 }
 
-struct Measure {
-    double seconds;
-    long peakKiB;
-    int status;
-};
-
-Measure RunOnce(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(2);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {took.count(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-// The fastest of three runs: on a shared machine the others only add other programs' time.
-Measure Run(const std::vector<std::string>& args) {
-    Measure best = RunOnce(args);
-    for (int round = 1; round < 3 && best.status == 0; ++round) {
-        const Measure m = RunOnce(args);
-        best.seconds = std::min(best.seconds, m.seconds);
-        best.peakKiB = std::max(best.peakKiB, m.peakKiB);
-    }
-    return best;
-}
+using halvent::bench::Measure;
+using halvent::bench::Run;
 
 } // namespace
 
