@@ -489,7 +489,7 @@ describe('in a Chinese browser', () => {
             await fillAqi(page, cases[i]);
             await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
             const dialog = page.getByRole('dialog', { name: '计算结果' });
-            await dialog.getByRole('button', { name: '复制' }).click();
+            await dialog.getByRole('button', { name: '复制', exact: true }).click();
             const expected = ['\t浓度\t修约后浓度\t空气质量分指数', ...shownRows(answer).map((row) => row.join('\t')),
                 ...[answer.aqi, answer.level, answer.category, answer.primary, answer.exceeding, answer.edition,
                     answer.withheld].filter((line) => line !== ''),

@@ -381,6 +381,7 @@ function bindAqiPage(core) {
     }
     $('Standard').add(new Option(`按日期 (${description.inForceKey})`,
         description.inForceKey));
+    $('Standard').dataset.inForce = description.inForceKey;
     $('Standard').selectedIndex = description.editions.length - 1;
     for (const report of description.reports) {
         $('Report').add(new Option(`${report.name} (${report.key})`, report.key));
@@ -581,7 +582,7 @@ function bindFiles() {
         for (const id of ['Standard', 'Report', 'AqiMilligram']) {
             $(id).disabled = !aqi;
         }
-        $('DateColumn').disabled = !aqi || $('Standard').value !== description.inForceKey;
+        $('DateColumn').disabled = !aqi || $('Standard').value !== $('Standard').dataset.inForce;
         $('Particulates').disabled = !aqi || $('Report').value !== 'hourly';
     };
     $('Standard').addEventListener('change', showOptions);
