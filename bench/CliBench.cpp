@@ -10,6 +10,7 @@
 // aqi reads a daily file of its own with seven values a row; "ns/value", the time per value
 // converted, compares it with assess's three.
 #include "ChildRun.h"
+#include "Sequence.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,19 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The same numbers below `range` in every run.
-class Sequence {
-public:
-    int operator()(std::uint64_t range) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(state_ % range);
-    }
-
-private:
-    std::uint64_t state_ = 88172645463325252ull;
-};
+using halvent::bench::Sequence;
 
 // A file of `header` and `rows` lines, each written by `line(file, number, next)`.
 template <typename Line>

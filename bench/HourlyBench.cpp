@@ -8,6 +8,7 @@
 // The defaults are a year of 2,000 stations (17.5 million station-hours, about 2 GB of files):
 // give --days 30 for a quick look.
 #include "ChildRun.h"
+#include "Sequence.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,18 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Sequence {
-public:
-    int operator()(std::uint64_t range) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(state_ % range);
-    }
-
-private:
-    std::uint64_t state_ = 88172645463325252ull;
-};
+using halvent::bench::Sequence;
 
 constexpr const char* Header =
     "timepoint,stationcode,longitude,latitude,area,positionname,primarypollutant,aqi,pm10,"
