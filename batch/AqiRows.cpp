@@ -42,7 +42,19 @@ std::string ExampleKeys() {
            std::string(AqiInputKey(AqiInput::SO2_24h));
 }
 
-// "so2, no2, pm10, pm2.5 or pm25, ..., in any case, 二氧化硫, ...": the names a header may use.
+// "aqi in any case or 空气质量指数": the ASCII names, then the others.
+std::string NamesInAnyCase(std::span<const std::string_view> names) {
+    std::string ascii;
+    std::string other;
+    for (std::string_view name : names) {
+        std::string& list = IsAscii(name) ? ascii : other;
+        list.append(list.empty() ? "" : ", ").append(name);
+    }
+    return ascii + " in any case or " + other;
+}
+
+} // namespace
+
 std::string AqiHeaderNameList() {
     std::string ascii;
     std::string other;
@@ -59,6 +71,8 @@ std::string AqiHeaderNameList() {
     return ascii + ", " + ExampleKeys() + " or a value's key such as " +
            std::string(AqiInputKey(AqiInput::PM10_24h)) + ", in any case, " + other;
 }
+
+namespace {
 
 // µg/m³ values given in mg/m³ move their decimal point this far.
 constexpr int MilligramShift = 3;
@@ -518,11 +532,11 @@ public:
         primaryColumn_ =
             header.Named("primary", "primary pollutant", list(AqiPrimaryColumnNames()));
         if (aqiColumn_ == NoColumn) {
-            header.Missing("AQI", "aqi in any case or 空气质量指数", "aqi");
+            header.Missing("AQI", NamesInAnyCase(AqiIndexColumnNames()), "aqi");
         }
         if (primaryColumn_ == NoColumn) {
-            header.Missing("primary pollutant",
-                           "primary, primary_pollutant, primary pollutant, 首要污染物", "primary");
+            header.Missing("primary pollutant", JoinNames(AqiPrimaryColumnNames(), ", "),
+                           "primary");
         }
         std::vector<std::string> names;
         for (AqiEdition edition : editions_) {

@@ -30,6 +30,9 @@ struct AqiSettings {
 std::string AqiStandardKeyList();
 std::string AqiColumnKeyList();
 
+// "so2, no2, pm10, pm2.5 or pm25, ..., in any case, 二氧化硫, ...": the names a header may use.
+std::string AqiHeaderNameList();
+
 // --standard in-force: the edition in force on each row's date.
 inline constexpr std::string_view InForceKey = "in-force";
 

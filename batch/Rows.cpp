@@ -1,5 +1,6 @@
 #include "Rows.h"
 
+#include "AqiPublished.h"
 #include "AsciiText.h"
 #include "Assessment.h"
 #include "Conventions.h"
@@ -18,8 +19,9 @@ namespace halvent::cli {
 namespace {
 
 const std::vector<std::string_view> IndexHeaders{"index", "aqi", "api", "污染指数", "空气污染指数"};
-const std::vector<std::string_view> PrimaryHeaders{"primary", "primary_pollutant",
-                                                   "primary pollutant", "首要污染物"};
+// A published report names its primary pollutants under the AQI's headers.
+const std::vector<std::string_view> PrimaryHeaders(AqiPrimaryColumnNames().begin(),
+                                                   AqiPrimaryColumnNames().end());
 
 // The keys --column gives a published report's columns, besides the pollutants'.
 constexpr std::array<std::string_view, 2> ReportKeys{"index", "primary"};
@@ -373,6 +375,10 @@ private:
 };
 
 } // namespace
+
+std::span<const std::string_view> OverallIndexHeaders() {
+    return IndexHeaders;
+}
 
 std::unique_ptr<RowJob> MakeAssessJob(const BatchOptions& options) {
     return std::make_unique<AssessJob>(options);

@@ -4,6 +4,7 @@
 #include "BatchRun.h"
 #include "Conventions.h"
 #include "Csv.h"
+#include "Help.h"
 #include "HourlyCommand.h"
 #include "JsonLines.h"
 #include "NumberText.h"
@@ -46,58 +47,6 @@ const char* const Description =
     "the results appended. Numbers use \".\" whatever the locale. aqi computes China's air "
     "quality index (HJ 633) from SO2, NO2, PM10, PM2.5, CO and O3, or with --reverse the "
     "concentrations behind a published AQI.";
-
-const char* const Footer = R"(CSV files:
-  assess finds its columns by header: so2, no2, tsp or pm10 in any case, or the
-  Chinese names. concentrations takes three index columns (so2, no2, tsp or pm10,
-  alone or followed by _index) or an overall index column (index, aqi, api or the
-  Chinese names) with a primary pollutant column (primary, primary_pollutant or the
-  Chinese name). The header line's ",", ";" or tab separates the fields unless
-  --delimiter says otherwise; a ";" file has decimal commas. Index 999 marks a
-  reading above the table: it has no concentration. A negative concentration and an
-  index outside 0-500 and 999 fail their row. Exit status: 0 every row converted,
-  1 a row failed, 2 usage error.
-
-AQI (aqi):
-  Editions: hj633-2026 (in force from 2026-03-01) and hj633-2012. One reading is
-  KEY=VALUE pairs, any subset of so2 no2 pm10 pm2.5 co o3 (the 1-hour value) o3_8h
-  and, hourly 2012, so2_24h (or each value's own key, as pm10_24h): a value left
-  out is not assessed. The 2026 daily report takes no o3; its hourly report takes
-  six 1-hour values. In ug/m3 as the standard publishes them, CO in mg/m3 (--unit
-  mg: all in mg/m3). 2026 rounds each value half to even (ug/m3 to integers, CO to
-  0.1) before its IAQI. Without --standard a reading uses the newest edition
-  built; a file needs it, or --standard in-force to take each row's edition from
-  its date (--date-column). Files: columns by header (those names in any case,
-  pm25, or 二氧化硫 二氧化氮 可吸入颗粒物 细颗粒物 一氧化碳 臭氧 臭氧1小时 臭氧8小时;
-  --column KEY=NAME), appended: each value's KEY_rounded (2026) and KEY_iaqi
-  (so2_24h_iaqi, o3_8h_iaqi, ...), aqi, primary, exceeding (2012), level,
-  category, level_number (1-6), colour (#RRGGBB), beyond_scale (values above their
-  table: IAQI 500), standard, error. In 2026 a missing value (--allow-missing)
-  writes NA and withholds an AQI of 100 or less (NA), and "/" is a value not
-  monitored. A negative concentration fails its row. --reverse reads aqi and
-  primary (or 空气质量指数, 首要污染物) and writes each value's KEY_low and KEY_high:
-  the concentrations above KEY_low (open end) and at most KEY_high (closed end)
-  give the AQI; in 2026 KEY_ends tells which ends belong to the range: [ or (,
-  then ] or ). A pollutant not primary gets its upper bound only, and so do O3's two
-  values. SO2 1-hour and O3 8-hour values above 800 ug/m3 that the other value
-  assesses (2012) are left out of the ranges.
-
-Examples:
-  halvent-cli assess 0.12 0.12 0.3
-  halvent-cli assess --format json --particulate pm10 0.051 0.082 0.2
-  halvent-cli concentrations 150 150 150
-  halvent-cli concentrations --interval 120 80 120
-  printf 'day,so2,no2,tsp\n1,0.05,0.08,0.3\n' | halvent-cli assess
-  halvent-cli assess --unit ug daily.csv --output indices.csv
-  halvent-cli concentrations --interval --particulate pm10 --input reports.csv
-  halvent-cli aqi pm2.5=60 pm10=40 so2=5 no2=20 co=0.5 o3_8h=40
-  halvent-cli aqi --format json --report hourly so2=900 pm2.5=80
-  halvent-cli aqi --standard hj633-2012 --report hourly so2=900 so2_24h=120
-  halvent-cli aqi --reverse aqi=82 primary=PM2.5
-  halvent-cli aqi --standard hj633-2026 daily.csv --output daily-aqi.csv
-  halvent-cli aqi --standard in-force --allow-missing --input series.csv
-  halvent-cli aqi --standard hj633-2012 --reverse --input reports.csv
-)";
 
 // CLI11 takes "-1" as a value but "-.5" or "-$64" for an unknown option. Such a number-like
 // argument gets a marker that keeps it a value; the marker comes off every value as CLI11
@@ -321,6 +270,7 @@ struct Tool {
     const char* valueHelp;
     std::vector<std::string> options;
     std::string (*reading)(const ParsedRun& run, Format format);
+    std::string (*help)(); // the text under its options
 };
 
 const Tool Tools[] = {
@@ -330,14 +280,16 @@ const Tool Tools[] = {
      "CONCENTRATION",
      "SO2 NO2 TSP (or PM10), one reading; or one FILE to read",
      {"--particulate"},
-     AssessCommand},
+     AssessCommand,
+     FilesHelp},
     {"concentrations",
      Subcommand::Concentrations,
      "Concentration at which each pollutant reaches its index",
      "INDEX",
      "SO2 NO2 TSP (or PM10) indices, one reading; or one FILE",
      {"--particulate", "--interval"},
-     ConcentrationsCommand},
+     ConcentrationsCommand,
+     FilesHelp},
     {"aqi",
      Subcommand::Aqi,
      "China's air quality index (HJ 633): IAQI, AQI, primary pollutant and level",
@@ -346,7 +298,8 @@ const Tool Tools[] = {
      "one FILE",
      {"--standard", "--report", "--reverse", "--particulates", "--date-column", "--from-hourly",
       "--layout", "--day", "--check", "--threads"},
-     AqiCommand},
+     AqiCommand,
+     AqiHelp},
 };
 
 bool IsOwnOption(const Tool& tool, const std::string& name) {
@@ -509,6 +462,7 @@ const Tool& ParseCommandLine(CLI::App& app, int argc, char** argv, RunRequest& r
         sub->add_option(tool.valueName, request.values, tool.valueHelp)->expected(0, -1);
         sub->fallthrough();
         sub->formatter(std::make_shared<ToolFormatter>(app, tool));
+        sub->footer(tool.help());
         subs.push_back(sub);
     }
     // Every value loses its marker before it is checked or stored, an option's as a positional's.
@@ -549,7 +503,7 @@ int Run(int argc, char** argv) {
     CLI::App app{Description};
     app.name("halvent-cli");
     app.set_version_flag("--version", "halvent-cli " HALVENT_VERSION);
-    app.footer(Footer);
+    app.footer(FilesHelp() + '\n' + AqiHelp() + '\n' + ExamplesHelp());
     app.get_formatter()->column_width(32);
     app.require_subcommand(1);
 

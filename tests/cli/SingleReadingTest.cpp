@@ -1,8 +1,10 @@
 // Single readings through the built program, against what the core hands the windows.
+#include "Aqi.h"
 #include "Assessment.h"
 #include "CliProcess.h"
 #include "Conventions.h"
 #include "DialogTexts.h"
+#include "Help.h"
 #include "Interval.h"
 #include "JsonOut.h"
 #include "NumberText.h"
@@ -381,6 +383,42 @@ TEST(SingleReading, SubcommandHelpListsItsOptions) {
                     std::find(options.begin(), options.end(), option) != options.end();
                 EXPECT_EQ(lists(o.out, option), mine) << option;
             }
+        }
+    }
+}
+
+// The texts under the options name every header and edition the readers take, and keep to the
+// terminal's width, breaking between words only.
+TEST(SingleReading, HelpTextsNameWhatTheReadersTake) {
+    const std::string aqi = RunCli({"aqi", "--help"}).out;
+    for (const halvent::AqiPlainName& named : halvent::AqiPlainNames()) {
+        EXPECT_NE(aqi.find(std::string(named.name)), std::string::npos) << named.name;
+    }
+    for (halvent::AqiEdition edition : halvent::AqiEditions) {
+        EXPECT_NE(aqi.find(std::string(halvent::AqiEditionKey(edition))), std::string::npos);
+    }
+    // The lines joined again: a line break and the next line's indent are one blank.
+    std::string assess;
+    bool lineStart = false;
+    for (char c : RunCli({"assess", "--help"}).out) {
+        if (lineStart && c == ' ') {
+            continue;
+        }
+        lineStart = c == '\n';
+        assess += lineStart ? ' ' : c;
+    }
+    EXPECT_NE(assess.find("(index, aqi, api or the Chinese names)"), std::string::npos);
+    EXPECT_EQ(halvent::cli::Wrapped("a bb 细颗粒物 cc\nd", 8, "  "),
+              "  a bb\n  细颗粒物\n  cc\n  d\n");
+    for (const std::string& text :
+         {halvent::cli::FilesHelp(), halvent::cli::AqiHelp(), halvent::cli::ExamplesHelp()}) {
+        for (const std::string& line : Lines(text)) {
+            // A CJK character takes two columns, three bytes.
+            std::size_t columns = 0;
+            for (unsigned char c : line) {
+                columns += c < 0x80 ? 1 : c >= 0xE0 ? 2 : 0;
+            }
+            EXPECT_LE(columns, 80u) << line;
         }
     }
 }
