@@ -2,12 +2,12 @@
 
 #include "AsciiText.h"
 #include "Assessment.h"
-#include "Conventions.h"
 #include "IndexScale.h"
 #include "IndexTexts.h"
 #include "NumberText.h"
 #include "ScaleRules.h"
 #include "TextCache.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <array>

@@ -6,12 +6,12 @@
 #include "Assessment.h"
 #include "Batch.h"
 #include "BatchRun.h"
-#include "Conventions.h"
 #include "Csv.h"
 #include "DialogTexts.h"
 #include "NumberText.h"
 #include "Rows.h"
 #include "RunRequest.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
 // Single readings through the built program, against what the core hands the windows.
 #include "Assessment.h"
 #include "CliProcess.h"
-#include "Conventions.h"
 #include "DialogTexts.h"
 #include "Interval.h"
 #include "JsonOut.h"
 #include "NumberText.h"
 #include "Readings.h"
 #include "ScaleRules.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <array>

@@ -7,9 +7,9 @@
 #include "Aqi.h"
 #include "AqiTexts.h"
 #include "Assessment.h"
-#include "Conventions.h"
 #include "DialogTexts.h"
 #include "NumberText.h"
+#include "WindowTexts.h"
 
 #include <iostream>
 #include <nlohmann/json.hpp>
