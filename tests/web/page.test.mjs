@@ -492,7 +492,7 @@ describe('in a Chinese browser', () => {
             await dialog.getByRole('button', { name: '复制', exact: true }).click();
             const expected = ['\t浓度\t修约后浓度\t空气质量分指数', ...shownRows(answer).map((row) => row.join('\t')),
                 ...[answer.aqi, answer.level, answer.category, answer.primary, answer.exceeding, answer.edition,
-                    answer.withheld].filter((line) => line !== ''),
+                    answer.withheld && `空气质量指数未发布：${answer.withheld}`].filter((line) => line !== ''),
                 ...(answer.hasColour ? [`对健康影响情况：${answer.health}`, `建议采取的措施：${answer.measures}`] : []),
                 ...(answer.sensitive.length > 0 ? ['建议采取措施的敏感人群：', ...answer.sensitive] : [])].join('\n');
             assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
