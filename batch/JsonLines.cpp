@@ -36,7 +36,9 @@ std::string NumberText(std::string_view t, char separator) {
     return i == t.size() ? out : "";
 }
 
-std::string Quoted(std::string_view t) {
+} // namespace
+
+std::string JsonQuoted(std::string_view t) {
     std::string q = "\"";
     for (char c : t) {
         if (c == '"' || c == '\\') {
@@ -52,8 +54,6 @@ std::string Quoted(std::string_view t) {
     }
     return q + '"';
 }
-
-} // namespace
 
 JsonLinesSink::JsonLinesSink(ByteSink& out, std::string_view separator)
     : out_(out), separator_(separator.empty() ? '.' : separator[0]) {}
@@ -89,7 +89,7 @@ void JsonLinesSink::Finish() {
 void JsonLinesSink::OnRecord(const CsvRecord& record) {
     if (keys_.empty()) {
         for (std::size_t i = 0; i < record.size(); ++i) {
-            keys_.push_back(Quoted(record[i]));
+            keys_.push_back(JsonQuoted(record[i]));
         }
         return;
     }
@@ -98,7 +98,7 @@ void JsonLinesSink::OnRecord(const CsvRecord& record) {
         line_ += (i == 0 ? "" : ",") + keys_[i] + ':';
         const std::string_view cell = record[i];
         const std::string number = NumberText(cell, separator_);
-        line_ += cell.empty() ? std::string("null") : number.empty() ? Quoted(cell) : number;
+        line_ += cell.empty() ? std::string("null") : number.empty() ? JsonQuoted(cell) : number;
     }
     line_ += "}\n";
     if (line_.size() > CsvWriter::BlockSize) {

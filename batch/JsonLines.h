@@ -9,6 +9,9 @@
 
 namespace halvent::cli {
 
+// A text as a JSON string: quotes, backslashes and control characters escaped.
+std::string JsonQuoted(std::string_view text);
+
 // The CSV a row job writes, turned into JSON lines on the way out: one object per row keyed by
 // the header, a cell that is a plain decimal number as a number (with `separator` as its
 // decimal point), an empty cell as null, anything else as a string. The delimiter is the header

@@ -3,12 +3,12 @@
 #include "AqiPublished.h"
 #include "AsciiText.h"
 #include "Assessment.h"
-#include "Conventions.h"
 #include "IndexScale.h"
 #include "IndexTexts.h"
 #include "NumberText.h"
 #include "ScaleRules.h"
 #include "TextCache.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <array>

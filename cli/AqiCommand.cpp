@@ -4,10 +4,10 @@
 #include "AqiPublished.h"
 #include "AqiTexts.h"
 #include "AsciiText.h"
-#include "Conventions.h"
 #include "IndexScale.h"
 #include "JsonOut.h"
 #include "NumberText.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,6 @@
 #include "AqiCommand.h"
 #include "Batch.h"
 #include "BatchRun.h"
-#include "Conventions.h"
 #include "Csv.h"
 #include "Help.h"
 #include "HourlyCommand.h"
@@ -12,6 +11,7 @@
 #include "Rows.h"
 #include "RunRequest.h"
 #include "Single.h"
+#include "WindowTexts.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace halvent {
 
@@ -77,6 +78,73 @@ std::string AqiRoundedText(AqiEdition edition, AqiInput input, const ExactDecima
 
 std::string_view AqiSensitiveTitle() {
     return "建议采取措施的敏感人群";
+}
+
+const AqiResultTitleTexts& AqiResultTitles() {
+    static constexpr AqiResultTitleTexts Titles{"浓度",           "修约后浓度",
+                                                "空气质量分指数", "对健康影响情况",
+                                                "建议采取的措施", "空气质量指数未发布"};
+    return Titles;
+}
+
+bool AqiResultRounds(const AqiResultTexts& texts) {
+    return std::any_of(texts.rows.begin(), texts.rows.end(),
+                       [](const AqiSubIndexTexts& row) { return !row.rounded.empty(); });
+}
+
+std::string AqiResultCopyText(const AqiResultTexts& texts) {
+    constexpr std::string_view Colon = "：";
+    const AqiResultTitleTexts& titles = AqiResultTitles();
+    const bool rounds = AqiResultRounds(texts);
+    std::string text;
+    bool firstLine = true;
+    const auto line = [&text, &firstLine](std::initializer_list<std::string_view> cells,
+                                          std::string_view between = "\t") {
+        if (!firstLine) {
+            text += '\n';
+        }
+        firstLine = false;
+        bool first = true;
+        for (std::string_view cell : cells) {
+            if (!first) {
+                text += between;
+            }
+            text += cell;
+            first = false;
+        }
+    };
+    if (rounds) {
+        line({"", titles.concentration, titles.rounded, titles.subIndex});
+    } else {
+        line({"", titles.concentration, titles.subIndex});
+    }
+    for (const AqiSubIndexTexts& row : texts.rows) {
+        if (rounds) {
+            line({row.name, row.concentration, row.rounded, row.iaqi});
+        } else {
+            line({row.name, row.concentration, row.iaqi});
+        }
+    }
+    for (const std::string* field : {&texts.aqi, &texts.level, &texts.category, &texts.primary,
+                                     &texts.exceeding, &texts.edition}) {
+        if (!field->empty()) {
+            line({*field});
+        }
+    }
+    if (!texts.withheld.empty()) {
+        line({titles.withheld, texts.withheld}, Colon);
+    }
+    if (texts.hasColour) {
+        line({titles.health, texts.health}, Colon);
+        line({titles.measures, texts.measures}, Colon);
+    }
+    if (!texts.sensitive.empty()) {
+        line({AqiSensitiveTitle(), ""}, Colon);
+        for (const std::string& sensitive : texts.sensitive) {
+            line({sensitive});
+        }
+    }
+    return text;
 }
 
 AqiResultTexts AqiResultTextsOf(const AqiResult& result, std::string_view separator) {

@@ -64,6 +64,28 @@ std::string AqiRoundedText(AqiEdition edition, AqiInput input, const ExactDecima
 // The heading of the sensitive groups: "建议采取措施的敏感人群".
 std::string_view AqiSensitiveTitle();
 
+// The result's headings: its lines' columns and the titles of the boxes under them.
+struct AqiResultTitleTexts {
+    std::string_view concentration; // "浓度"
+    std::string_view rounded;       // "修约后浓度", the column shown where the edition rounds
+    std::string_view subIndex;      // "空气质量分指数"
+    std::string_view health;        // "对健康影响情况"
+    std::string_view measures;      // "建议采取的措施"
+    std::string_view withheld;      // "空气质量指数未发布"
+};
+
+const AqiResultTitleTexts& AqiResultTitles();
+
+// Whether the result has the rounded concentrations' column: some line has one.
+bool AqiResultRounds(const AqiResultTexts& texts);
+
+// The result as the clipboard gets it, a line each, in the order the dialog shows it: the
+// columns' headers, a line per value (cells apart by tabs, the rounded column only where
+// the edition rounds), each rating field that is not empty, why the AQI is withheld, health and
+// measures where the AQI has a colour, then the sensitive groups; a box's text after its title
+// and "：". Lines end with "\n" but the last.
+std::string AqiResultCopyText(const AqiResultTexts& texts);
+
 // `separator` writes the rounded concentrations, as the front end writes numbers.
 AqiResultTexts AqiResultTextsOf(const AqiResult& result, std::string_view separator = ".");
 

@@ -1,8 +1,8 @@
 #include "ErrorReport.h"
 
-#include "Conventions.h"
 #include "FormLayout.h"
 #include "NumberText.h"
+#include "WindowTexts.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

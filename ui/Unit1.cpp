@@ -5,6 +5,7 @@
 #include "DialogLook.h"
 #include "ErrorReport.h"
 #include "FormLayout.h"
+#include "HelpTexts.h"
 #include "IndexPages.h"
 #include "Project1.h"
 #include "Unit2.h"
@@ -475,7 +476,7 @@ halvent::AqiEdition TForm1::AqiEditionChosen() const {
 void TForm1::N2Click() {
     const std::array<QLabel*, 3> labels{Form4->Label1, Form4->Label2, Form4->Label3};
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        SetLabelText(labels[i], GlossaryLabelText(GlossaryTexts[i]));
+        SetLabelText(labels[i], GlossaryLabelText(halvent::GlossaryTexts()[i]));
     }
     Form4->exec();
 }
@@ -483,14 +484,15 @@ void TForm1::N2Click() {
 void TForm1::N5Click() {
     Form6->SelectTable(TForm6::Table::Index);
     QTableWidget* grid = Form6->StringGrid1();
-    for (int row = 0; row < int(TableCells.size()); ++row) {
-        for (int column = 0; column < int(TableCells[row].size()); ++column) {
+    const halvent::IndexTableTexts cells = halvent::IndexTableCells();
+    for (int row = 0; row < int(cells.size()); ++row) {
+        for (int column = 0; column < int(cells[row].size()); ++column) {
             QTableWidgetItem* cell = grid->item(row, column);
             if (cell == nullptr) {
                 cell = new QTableWidgetItem;
                 grid->setItem(row, column, cell);
             }
-            cell->setText(QString::fromUtf8(TableCells[row][column]));
+            cell->setText(QString::fromStdString(cells[row][column]));
         }
     }
     Form6->exec();

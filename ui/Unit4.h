@@ -2,7 +2,7 @@
 
 #include <QDialog>
 #include <QString>
-#include <array>
+#include <string_view>
 
 class QLabel;
 class QPushButton;
@@ -20,8 +20,5 @@ public:
     void Button1Click();
 };
 
-// The explanation of SO2, NO2 and TSP, in UTF-8, their lines joined by "\r\n".
-extern const std::array<const char*, 3> GlossaryTexts;
-
 // A glossary text as a label shows it: every CR LF becomes a line break.
-QString GlossaryLabelText(const char* text);
+QString GlossaryLabelText(std::string_view text);

@@ -1,9 +1,9 @@
 #include "Unit5.h"
 
-#include "AboutLinks.h"
 #include "AppIcon.h"
 #include "DialogLook.h"
 #include "FormLayout.h"
+#include "HelpTexts.h"
 #include "ShellApi.h"
 
 #include <QFrame>
@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <qdrawutil.h>
 #include <string>
+#include <string_view>
 
 void SetFontColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
@@ -89,8 +90,8 @@ protected:
     }
 };
 
-LinkLabel* Link(const char* text, const QString& description, QWidget* parent, int x, int y) {
-    auto* label = new LinkLabel(QString::fromUtf8(text), parent);
+LinkLabel* Link(std::string_view text, const QString& description, QWidget* parent, int x, int y) {
+    auto* label = new LinkLabel(QString::fromUtf8(text.data(), qsizetype(text.size())), parent);
     label->setAccessibleDescription(description);
     label->move(x, y);
     FitToText(label);
@@ -131,14 +132,15 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     maker->setFont(RoundFont(19));
     FitToText(maker);
 
-    auto* comments =
-        Link(ShownWebAddress, QStringLiteral("个人主页链接，单击在浏览器中打开"), panel, 72, 104);
+    auto* comments = Link(halvent::AboutBoxAddresses().shownWeb,
+                          QStringLiteral("个人主页链接，单击在浏览器中打开"), panel, 72, 104);
     connect(comments, &LinkLabel::Clicked, this, &TAboutBox::CommentsClick);
     connect(comments, &LinkLabel::MouseUp, this, &TAboutBox::CommentsMouseUp);
     Comments = comments;
     Comments->setObjectName(QStringLiteral("Comments"));
 
-    auto* mail = Link(MailAddress, QStringLiteral("电子邮箱链接，单击写邮件"), panel, 72, 128);
+    auto* mail = Link(halvent::AboutBoxAddresses().mail, QStringLiteral("电子邮箱链接，单击写邮件"),
+                      panel, 72, 128);
     connect(mail, &LinkLabel::Clicked, this, &TAboutBox::Label1Click);
     connect(mail, &LinkLabel::MouseUp, this, &TAboutBox::Label1MouseUp);
     Label1 = mail;
@@ -152,11 +154,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::CommentsClick() {
-    ShellExecuteA(this, "open", OpenedWebAddress, nullptr, nullptr, SW_SHOW);
+    const std::string address(halvent::AboutBoxAddresses().openedWeb);
+    ShellExecuteA(this, "open", address.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 void TAboutBox::Label1Click() {
-    const std::string link = std::string("mailto:") + MailAddress + "?subject=软件使用信息反馈";
+    const std::string link = halvent::AboutMailLink();
     ShellExecuteA(this, nullptr, link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

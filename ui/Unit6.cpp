@@ -3,6 +3,7 @@
 #include "AqiTexts.h"
 #include "DialogLook.h"
 #include "FormLayout.h"
+#include "HelpTexts.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -15,27 +16,8 @@
 #include <algorithm>
 #include <span>
 
-const std::array<std::array<const char*, 7>, 7> TableCells{{
-    {"污染指数", "SO2", "NO2", "TSP", "空气质量状况", "对健康的影响", "建议采取的措施"},
-    {"0-50", "0.05", "0.08", "0.12", "优", "可正常活动", "可正常活动"},
-    {"51-100", "0.15", "0.12", "0.3", "良", "可正常活动", "可正常活动"},
-    {"101-200", "0.8", "0.28", "0.5", "<150轻微污染； >151轻度污染",
-     "易感人群症状有轻度加剧，健康人群出现刺激症状",
-     "心脏病和呼吸系统疾病患者应减少体力消耗和户外活动"},
-    {"201-300", "1.6", "0.565", "0.625", "中度污染",
-     "心脏病和肺病患者症状显著加剧，运动耐受力降低，健康人群中普遍出现症状",
-     "老年人和心脏病、肺病患者应停留室内，并减少体力活动"},
-    {"301-400", "2.1", "0.75", "0.875", "重污染",
-     "健康人群运动耐受力降低，有明显强烈症状，提前出现某些疾病",
-     "老年人和病人应当留在室内，避免体力消耗，一般人群应避免户外活动"},
-    {"401-500", "2.62", "0.94", "1.0", "重污染",
-     "健康人群运动耐受力降低，有明显强烈症状，提前出现某些疾病",
-     "老年人和病人应当留在室内，避免体力消耗，一般人群应避免户外活动"},
-}};
-
 namespace {
 
-constexpr int ColumnWidths[7] = {64, 64, 61, 59, 172, 418, 392};
 // The air quality table: the value's name, then one column per IAQI of the table's head.
 constexpr int AqiColumnWidths[9] = {164, 46, 46, 46, 46, 46, 46, 46, 46};
 
@@ -239,7 +221,7 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
 
 QTableWidget* TForm6::StringGrid1() {
     if (grid_ == nullptr) {
-        grid_ = new StringGrid(this, 7, ColumnWidths);
+        grid_ = new StringGrid(this, int(halvent::IndexTableRows), halvent::IndexTableColumnWidths);
         grid_->setObjectName(QStringLiteral("StringGrid1"));
         grid_->setGeometry(16, 56, 497, 209);
         grid_->setFont(SansFont(std::max(RequestedGridPixels, SmallestLegiblePixels)));

@@ -49,7 +49,3 @@ private:
     Table table_ = Table::Index;
     std::size_t aqiNoteCount_ = 0;
 };
-
-// The table's cells, row-major, header row and column included. These are the dialog's own
-// texts, deliberately not formatted from the index table: some of them differ from it.
-extern const std::array<std::array<const char*, 7>, 7> TableCells;

@@ -40,14 +40,7 @@ constexpr int ButtonHeight = 25;
 constexpr int BelowButton = 11;
 constexpr QPoint Place{192, 107};
 
-const QString ConcentrationHeader = QStringLiteral("浓度");
-const QString RoundedHeader = QStringLiteral("修约后浓度");
-const QString SubIndexHeader = QStringLiteral("空气质量分指数");
 const QString SwatchDescription = QStringLiteral("空气质量指数类别颜色");
-const QString HealthTitle = QStringLiteral("对健康影响情况");
-const QString MeasuresTitle = QStringLiteral("建议采取的措施");
-const QString WithheldTitle = QStringLiteral("空气质量指数未发布");
-const QString Colon = QStringLiteral("：");
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -82,9 +75,10 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
 
     index_ = PlaceGroupBox(this, QStringLiteral("空气质量指数"), 24, IndexTop, IndexWidth,
                            LeastIndexHeight);
-    PlaceLabel(index_, ConcentrationHeader, ConcentrationX, 20);
-    roundedHeader_ = PlaceLabel(index_, RoundedHeader, SecondColumnX, 20);
-    subIndexHeader_ = PlaceLabel(index_, SubIndexHeader, SecondColumnX, 20);
+    const halvent::AqiResultTitleTexts& titles = halvent::AqiResultTitles();
+    PlaceLabel(index_, Text(titles.concentration), ConcentrationX, 20);
+    roundedHeader_ = PlaceLabel(index_, Text(titles.rounded), SecondColumnX, 20);
+    subIndexHeader_ = PlaceLabel(index_, Text(titles.subIndex), SecondColumnX, 20);
     for (std::size_t row = 0; row < Rows; ++row) {
         const int top = FirstRowTop + RowStep * int(row);
         Names[row] = PlaceLabel(index_, QString(), 16, top);
@@ -114,15 +108,18 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     Label7->setFixedSize(25, 33);
     Label7->setAccessibleDescription(SwatchDescription);
 
-    GroupBox5 = PlaceGroupBox(index_, HealthTitle, BoxX, 292, BoxWidth, LeastTextBoxHeight);
+    const QString healthTitle = Text(titles.health);
+    const QString measuresTitle = Text(titles.measures);
+    const QString withheldTitle = Text(titles.withheld);
+    GroupBox5 = PlaceGroupBox(index_, healthTitle, BoxX, 292, BoxWidth, LeastTextBoxHeight);
     Label8 = PlaceWrappedLabel(GroupBox5);
-    Label8->setAccessibleDescription(HealthTitle);
-    GroupBox6 = PlaceGroupBox(index_, MeasuresTitle, BoxX, 340, BoxWidth, LeastTextBoxHeight);
+    Label8->setAccessibleDescription(healthTitle);
+    GroupBox6 = PlaceGroupBox(index_, measuresTitle, BoxX, 340, BoxWidth, LeastTextBoxHeight);
     Label9 = PlaceWrappedLabel(GroupBox6);
-    Label9->setAccessibleDescription(MeasuresTitle);
-    GroupBox7 = PlaceGroupBox(index_, WithheldTitle, BoxX, 292, BoxWidth, LeastTextBoxHeight);
+    Label9->setAccessibleDescription(measuresTitle);
+    GroupBox7 = PlaceGroupBox(index_, withheldTitle, BoxX, 292, BoxWidth, LeastTextBoxHeight);
     Label10 = PlaceWrappedLabel(GroupBox7);
-    Label10->setAccessibleDescription(WithheldTitle);
+    Label10->setAccessibleDescription(withheldTitle);
     const QString sensitiveTitle = Text(halvent::AqiSensitiveTitle());
     GroupBox8 = PlaceGroupBox(index_, sensitiveTitle, BoxX, 340, BoxWidth, LeastTextBoxHeight);
     Label11 = PlaceWrappedLabel(GroupBox8);
@@ -155,48 +152,14 @@ void TForm7::Button1Click() {
     close();
 }
 
-// The dialog's fields as plain text lines, in the order it shows them; the rounded
-// concentrations' column only where the edition rounds.
 void TForm7::Copy1Click() {
-    const bool rounds = !Rounded[0]->isHidden();
-    QString header = '\t' + ConcentrationHeader + '\t';
-    if (rounds) {
-        header += RoundedHeader + '\t';
-    }
-    QStringList lines{header + SubIndexHeader};
-    for (const halvent::AqiSubIndexTexts& row : fields_.rows) {
-        QString line = Text(row.name) + '\t' + Text(row.concentration) + '\t';
-        if (rounds) {
-            line += Text(row.rounded) + '\t';
-        }
-        lines << line + Text(row.iaqi);
-    }
-    for (const std::string* line : {&fields_.aqi, &fields_.level, &fields_.category,
-                                    &fields_.primary, &fields_.exceeding, &fields_.edition}) {
-        if (!line->empty()) {
-            lines << Text(*line);
-        }
-    }
-    if (!fields_.withheld.empty()) {
-        lines << WithheldTitle + Colon + Text(fields_.withheld);
-    }
-    if (fields_.hasColour) {
-        lines << HealthTitle + Colon + Text(fields_.health);
-        lines << MeasuresTitle + Colon + Text(fields_.measures);
-    }
-    if (!fields_.sensitive.empty()) {
-        lines << Text(halvent::AqiSensitiveTitle()) + Colon;
-        for (const std::string& line : fields_.sensitive) {
-            lines << Text(line);
-        }
-    }
-    QGuiApplication::clipboard()->setText(lines.join('\n'));
+    QGuiApplication::clipboard()->setText(Text(halvent::AqiResultCopyText(fields_)));
 }
 
 void TForm7::SetFields(const halvent::AqiResultTexts& fields) {
     fields_ = fields;
-    const bool rounds = std::any_of(fields.rows.begin(), fields.rows.end(),
-                                    [](const auto& row) { return !row.rounded.empty(); });
+    const bool rounds = halvent::AqiResultRounds(fields);
+    const halvent::AqiResultTitleTexts& titles = halvent::AqiResultTitles();
     const int subIndexX = rounds ? ThirdColumnX : SecondColumnX;
     roundedHeader_->setVisible(rounds);
     subIndexHeader_->move(subIndexX, subIndexHeader_->y());
@@ -210,9 +173,9 @@ void TForm7::SetFields(const halvent::AqiResultTexts& fields) {
         SubIndices[row]->move(subIndexX, SubIndices[row]->y());
         // A screen reader reads each field with the line's value and its column.
         Concentrations[row]->setAccessibleDescription(Names[row]->text() + ' ' +
-                                                      ConcentrationHeader);
-        Rounded[row]->setAccessibleDescription(Names[row]->text() + ' ' + RoundedHeader);
-        SubIndices[row]->setAccessibleDescription(Names[row]->text() + ' ' + SubIndexHeader);
+                                                      Text(titles.concentration));
+        Rounded[row]->setAccessibleDescription(Names[row]->text() + ' ' + Text(titles.rounded));
+        SubIndices[row]->setAccessibleDescription(Names[row]->text() + ' ' + Text(titles.subIndex));
     }
     SetLabelText(Label1, Text(fields.aqi));
     SetLabelText(Label2, Text(fields.level));

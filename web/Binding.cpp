@@ -6,12 +6,12 @@
 #include "Assessment.h"
 #include "Batch.h"
 #include "BatchRun.h"
-#include "Conventions.h"
 #include "Csv.h"
 #include "DialogTexts.h"
 #include "NumberText.h"
 #include "Rows.h"
 #include "RunRequest.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -161,12 +161,6 @@ constexpr halvent::AqiReport PageReport = halvent::AqiReport::Daily;
 halvent::AqiResultTexts& Form7() {
     static halvent::AqiResultTexts fields;
     return fields;
-}
-
-// Whether the result's edition rounded the concentrations, so that the dialog shows them.
-bool Rounds(const halvent::AqiResultTexts& fields) {
-    return std::any_of(fields.rows.begin(), fields.rows.end(),
-                       [](const halvent::AqiSubIndexTexts& row) { return !row.rounded.empty(); });
 }
 
 // The name as the desktop's page writes it: SO2, NO2 and O3 with the digit small and low.
@@ -326,14 +320,14 @@ val AqiAssess(val boxes, int edition, const std::string& separator) {
         val row = val::array();
         row.call<void>("push", line.name);
         row.call<void>("push", line.concentration);
-        if (Rounds(fields)) {
+        if (halvent::AqiResultRounds(fields)) {
             row.call<void>("push", line.rounded);
         }
         row.call<void>("push", line.iaqi);
         rows.call<void>("push", row);
     }
     result.set("rows", rows);
-    result.set("rounds", Rounds(fields));
+    result.set("rounds", halvent::AqiResultRounds(fields));
     result.set("aqi", fields.aqi);
     result.set("level", fields.level);
     result.set("category", fields.category);
@@ -357,37 +351,9 @@ val AqiAssess(val boxes, int edition, const std::string& separator) {
     return result;
 }
 
-// The AQI result as the desktop's "复制" puts it on the clipboard: the column headers, a line
-// per value (its rounded concentration too where the edition rounds), each rating field that is
-// not empty, why the AQI is withheld, health and measures under their titles where the AQI has a
-// level, then the sensitive groups under theirs, a line each.
-std::string AqiCopyText(const std::string& concentration, const std::string& rounded,
-                        const std::string& subIndex, const std::string& healthTitle,
-                        const std::string& measuresTitle) {
-    const halvent::AqiResultTexts& fields = Form7();
-    const bool rounds = Rounds(fields);
-    std::string text = '\t' + concentration + (rounds ? '\t' + rounded : "") + '\t' + subIndex;
-    for (const halvent::AqiSubIndexTexts& row : fields.rows) {
-        text += '\n' + row.name + '\t' + row.concentration + (rounds ? '\t' + row.rounded : "") +
-                '\t' + row.iaqi;
-    }
-    for (const std::string* line : {&fields.aqi, &fields.level, &fields.category, &fields.primary,
-                                    &fields.exceeding, &fields.edition, &fields.withheld}) {
-        if (!line->empty()) {
-            text += '\n' + *line;
-        }
-    }
-    if (fields.hasColour) {
-        text += '\n' + healthTitle + "：" + fields.health;
-        text += '\n' + measuresTitle + "：" + fields.measures;
-    }
-    if (!fields.sensitive.empty()) {
-        text += '\n' + std::string(halvent::AqiSensitiveTitle()) + "：";
-        for (const std::string& line : fields.sensitive) {
-            text += '\n' + line;
-        }
-    }
-    return text;
+// The AQI result as the clipboard gets it, as the desktop's dialog copies it.
+std::string AqiCopyText() {
+    return halvent::AqiResultCopyText(Form7());
 }
 
 // The help menu's 空气质量分指数表 for an edition, as the desktop's table dialog fills it: the

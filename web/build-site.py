@@ -1,4 +1,4 @@
-"""Assembles the web edition's site: the page with the desktop's dialog texts filled in and its
+"""Assembles the web edition's site: the page with the core's fixed texts filled in and its
 stylesheet and face inside it, the WebAssembly module, the icons, the licences with libcsv's source, and a
 service worker that knows every file and the site's version.
 
@@ -9,18 +9,21 @@ import hashlib
 import html
 import json
 import os
+import re
 import shutil
+import subprocess
 import sys
 
-from texts import dialog_texts
 
-MailSubject = "软件使用信息反馈"
-# The grid's column widths in pixels, as the desktop's table dialog has them.
-ColumnWidths = [64, 64, 61, 59, 172, 418, 392]
+def page_texts(wasm_dir):
+    """The core's descriptions of the page's fixed texts, from the program built beside the
+    module (web/PageTexts.cpp)."""
+    program = os.path.join(wasm_dir, "halvent-page-texts.js")
+    return json.loads(subprocess.run(["node", program], check=True, capture_output=True).stdout)
 
 
-def table_html(cells):
-    lines = ["      <colgroup>" + "".join(f'<col style="width:{w}px">' for w in ColumnWidths)
+def table_html(cells, widths):
+    lines = ["      <colgroup>" + "".join(f'<col style="width:{w}px">' for w in widths)
              + "</colgroup>"]
     header = "".join(f'<th scope="col">{html.escape(c)}</th>' for c in cells[0])
     lines.append(f"      <thead><tr>{header}</tr></thead>")
@@ -30,6 +33,58 @@ def table_html(cells):
         lines.append(f'        <tr><th scope="row">{html.escape(row[0])}</th>{body}</tr>')
     lines.append("      </tbody>")
     return "\n".join(lines)
+
+
+def small_digits(name):
+    """A pollutant's name with its trailing digits set low: SO<sub>2</sub>."""
+    match = re.fullmatch(r"(.*?)(\d*)", name)
+    low = f"<sub>{match.group(2)}</sub>" if match.group(2) else ""
+    return html.escape(match.group(1)) + low
+
+
+def input_rows(page, first):
+    """The rows of an input page: per box its name, label, edit, unit and scroll bar with the
+    labels of its ends. The boxes are numbered from `first`, as the desktop's are."""
+    base, power = page["unit"]
+    quantity = html.escape(page["quantity"])
+    # Without a unit the label takes the room the unit would.
+    prompt = "prompt" if base else "prompt wide"
+    rows = []
+    for k, box in enumerate(page["boxes"]):
+        n, name = first + k, html.escape(box["name"])
+        lines = [
+            '        <div class="row">',
+            f'          <span class="name" aria-hidden="true">{small_digits(box["name"])}</span>'
+            f'<span class="{prompt}" aria-hidden="true">{html.escape(box["label"])}</span>',
+            f'          <input id="Edit{n}" class="edit" data-key="{name.lower()}" '
+            f'aria-label="{name} {quantity}" autocomplete="off" spellcheck="false" '
+            'inputmode="decimal">',
+        ]
+        if base:
+            lines.append(f'          <span class="unit" aria-hidden="true">{html.escape(base)}'
+                         f'<sup>{html.escape(power)}</sup></span>')
+        lines += [
+            f'          <input type="range" id="ScrollBar{n}" class="bar" min="1" '
+            f'max="{box["maximum"]}" step="1" value="1" aria-label="{name} {quantity}调节" '
+            f'data-edit="Edit{n}">',
+            f'          <span class="low" aria-hidden="true">{html.escape(page["minimumLabel"])}'
+            f'</span><span class="high" aria-hidden="true">{html.escape(box["maximumLabel"])}'
+            '</span>',
+            "        </div>",
+        ]
+        rows.append("\n".join(lines))
+    return "\n".join(rows)
+
+
+def input_page_values(pages):
+    values = {}
+    for i, page in enumerate(pages):
+        values |= {f"caption{i}": html.escape(page["caption"]),
+                   f"divisor{i}": str(page["divisor"]),
+                   f"rows{i}": input_rows(page, 1 + i * len(pages[0]["boxes"])),
+                   f"purpose{i}": html.escape(page["purpose"]),
+                   f"button{i}": html.escape(page["button"])}
+    return values
 
 
 def fill(template, values):
@@ -88,20 +143,24 @@ def main(root, wasm_dir, libcsv_dir, font, out):
     # Debian's package states the licences of its parts.
     copy("/usr/share/doc/emscripten/copyright", "licenses/emscripten/copyright.txt")
 
-    texts = dialog_texts(root)
+    texts = page_texts(wasm_dir)
     version = os.path.basename(os.path.normpath(libcsv_dir)).removeprefix("libcsv-")
     with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
         page = fill(f.read(), {
             # The desktop's line breaks as <br>s, which a narrow page drops to let the text reflow.
             **{f"glossary{i}": '<br class="hard">'.join(html.escape(line) for line in t.split("\r\n"))
                for i, t in enumerate(texts["glossary"])},
-            "table": table_html(texts["table"]),
+            "table": table_html(texts["table"], texts["columnWidths"]),
             # A fixed table layout keeps the columns' widths only in a table as wide as they are.
-            "gridWidth": str(sum(ColumnWidths)),
+            "gridWidth": str(sum(texts["columnWidths"])),
             "shownWebAddress": html.escape(texts["shownWebAddress"]),
             "openedWebAddress": html.escape(texts["openedWebAddress"]),
             "mailAddress": html.escape(texts["mailAddress"]),
-            "mailLink": html.escape(f"mailto:{texts['mailAddress']}?subject={MailSubject}"),
+            "mailLink": html.escape(texts["mailLink"]),
+            **input_page_values(texts["inputPages"]),
+            **{key: html.escape(title) for key, title in zip(
+                ["aqiConcentration", "aqiRounded", "aqiSubIndex", "aqiHealth", "aqiMeasures"],
+                texts["aqiTitles"])},
             "libcsvVersion": html.escape(version),
         })
     page = inline_style(page, os.path.join(site, "style.css"), font)

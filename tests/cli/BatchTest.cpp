@@ -3,7 +3,6 @@
 
 #include "Assessment.h"
 #include "CliProcess.h"
-#include "Conventions.h"
 #include "Csv.h"
 #include "DialogTexts.h"
 #include "IndexTable.h"
@@ -11,6 +10,7 @@
 #include "NumberText.h"
 #include "Readings.h"
 #include "ScaleRules.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <cerrno>

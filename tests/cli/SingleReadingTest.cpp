@@ -2,7 +2,6 @@
 #include "Aqi.h"
 #include "Assessment.h"
 #include "CliProcess.h"
-#include "Conventions.h"
 #include "DialogTexts.h"
 #include "Help.h"
 #include "Interval.h"
@@ -10,6 +9,7 @@
 #include "NumberText.h"
 #include "Readings.h"
 #include "ScaleRules.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <array>

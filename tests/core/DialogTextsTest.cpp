@@ -1,8 +1,8 @@
 #include "DialogTexts.h"
 
 #include "Assessment.h"
-#include "Conventions.h"
 #include "NumberText.h"
+#include "WindowTexts.h"
 
 #include <gtest/gtest.h>
 #include <string>

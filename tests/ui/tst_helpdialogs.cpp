@@ -1,5 +1,5 @@
-#include "AboutLinks.h"
 #include "GuiTest.h"
+#include "HelpTexts.h"
 #include "Project1.h"
 #include "ShellApi.h"
 #include "Unit1.h"
@@ -43,11 +43,19 @@ QStringList CellTexts(const QTableWidget* grid) {
     return texts;
 }
 
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString TableCell(std::size_t row, std::size_t column) {
+    return QString::fromStdString(halvent::IndexTableCells()[row][column]);
+}
+
 QStringList TableLiterals() {
     QStringList texts;
-    for (const auto& row : TableCells) {
-        for (const char* cell : row) {
-            texts << QString::fromUtf8(cell);
+    for (const auto& row : halvent::IndexTableCells()) {
+        for (const std::string& cell : row) {
+            texts << QString::fromStdString(cell);
         }
     }
     return texts;
@@ -122,7 +130,7 @@ private slots:
     void glossaryShowsTextsOnEveryShowing() {
         QFETCH(int, row);
         QFETCH(QStringList, lines);
-        QCOMPARE(QString::fromUtf8(GlossaryTexts[row]), lines.join("\r\n"));
+        QCOMPARE(Utf8(halvent::GlossaryTexts()[row]), lines.join("\r\n"));
 
         QLabel* label = std::array{Form4->Label1, Form4->Label2, Form4->Label3}[row];
         label->setText(QStringLiteral("left over"));
@@ -254,7 +262,7 @@ private slots:
         QCOMPARE(afterTab, static_cast<QWidget*>(Form6->Button1));
 
         QVERIFY(!editorOpened);
-        QCOMPARE(typedCell, QString::fromUtf8(TableCells[2][2]));
+        QCOMPARE(typedCell, TableCell(2, 2));
     }
 
     // The first row and the first column are fixed: scrolling moves the body under them. The
@@ -328,8 +336,8 @@ private slots:
         Form1->N5Click();
         QStringList headerRow, bandColumn;
         for (int i = 0; i < 7; ++i) {
-            headerRow << QString::fromUtf8(TableCells[0][i]);
-            bandColumn << QString::fromUtf8(TableCells[i][0]);
+            headerRow << TableCell(0, i);
+            bandColumn << TableCell(i, 0);
         }
         QCOMPARE(read[QAccessible::Cell], TableLiterals());
         QCOMPARE(read[QAccessible::ColumnHeader], headerRow);
@@ -381,12 +389,13 @@ private slots:
             QVERIFY(!request.directory.has_value());
             if (mail) {
                 QVERIFY(!request.verb.has_value());
-                QCOMPARE(request.file, QStringLiteral("mailto:") + QString::fromUtf8(MailAddress) +
+                QCOMPARE(request.file, QStringLiteral("mailto:") +
+                                           Utf8(halvent::AboutBoxAddresses().mail) +
                                            QStringLiteral("?subject=软件使用信息反馈"));
                 QCOMPARE(request.showCommand, 1);
             } else {
                 QCOMPARE(request.verb, std::optional<QString>(QStringLiteral("open")));
-                QCOMPARE(request.file, QString::fromUtf8(OpenedWebAddress));
+                QCOMPARE(request.file, Utf8(halvent::AboutBoxAddresses().openedWeb));
                 QCOMPARE(request.showCommand, 5);
             }
             // The link opens while the label is still blue; the colour changes after.
@@ -525,9 +534,9 @@ private slots:
         QTest::addColumn<QWidget*>("widget");
         QTest::addColumn<QString>("name");
         QTest::newRow("web link") << static_cast<QWidget*>(AboutBox->Comments)
-                                  << QString::fromUtf8(ShownWebAddress);
+                                  << Utf8(halvent::AboutBoxAddresses().shownWeb);
         QTest::newRow("mail link")
-            << static_cast<QWidget*>(AboutBox->Label1) << QString::fromUtf8(MailAddress);
+            << static_cast<QWidget*>(AboutBox->Label1) << Utf8(halvent::AboutBoxAddresses().mail);
         QTest::newRow("so2 glossary") << static_cast<QWidget*>(Form4->Label1) << QString();
         QTest::newRow("tsp glossary") << static_cast<QWidget*>(Form4->Label3) << QString();
         QTest::newRow("table") << static_cast<QWidget*>(Form6->StringGrid1())

@@ -4,6 +4,7 @@
 #include "DialogLook.h"
 #include "DialogTexts.h"
 #include "GuiTest.h"
+#include "HelpTexts.h"
 #include "Project1.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -247,9 +248,9 @@ private slots:
 
         QStringList texts = WindowTexts({Form1, Form2, Form3, Form4, AboutBox, Form6, Form7}) +
                             AssessmentTexts() + AqiResultTexts();
-        for (const auto& row : TableCells) {
-            for (const char* cell : row) {
-                texts << QString::fromUtf8(cell);
+        for (const auto& row : halvent::IndexTableCells()) {
+            for (const std::string& cell : row) {
+                texts << QString::fromStdString(cell);
             }
         }
         QVERIFY(texts.join(QString()).contains(QStringLiteral("健康人群中普遍出现症状")));

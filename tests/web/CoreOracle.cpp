@@ -1,15 +1,17 @@
 // What the native core gives the desktop's dialogs for each request on standard input, one JSON
-// array ["assess" or "request", separator, text, text, text] or ["aqi", separator, edition key,
-// the daily report's seven texts ("" for a value not measured)] per line, answered by one JSON
-// object per line: the error box's text, or the dialog's fields (for the AQI, each line's rounded
-// concentration apart from its row, "" where the edition does not round). The web tests hold the
-// page's WebAssembly build against it.
+// array ["assess" or "request", separator, text, text, text], ["aqi", separator, edition key,
+// the daily report's seven texts ("" for a value not measured)] or ["help"] (the help dialogs'
+// texts and the two input pages) per line, answered by one JSON object per line: the error box's
+// text, or the dialog's fields (for the AQI, each line's rounded concentration apart from its row,
+// "" where the edition does not round). The web tests hold the page's WebAssembly build against it.
 #include "Aqi.h"
 #include "AqiTexts.h"
 #include "Assessment.h"
-#include "Conventions.h"
 #include "DialogTexts.h"
+#include "HelpTexts.h"
+#include "IndexPages.h"
 #include "NumberText.h"
+#include "WindowTexts.h"
 
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -21,8 +23,32 @@ int main() {
     while (std::getline(std::cin, line)) {
         const auto request = nlohmann::json::parse(line);
         const std::string kind = request.at(0);
-        const std::string separator = request.at(1);
         nlohmann::json answer;
+        if (kind == "help") {
+            const halvent::AboutAddresses& about = halvent::AboutBoxAddresses();
+            answer["glossary"] = halvent::GlossaryTexts();
+            answer["table"] = halvent::IndexTableCells();
+            answer["shownWebAddress"] = about.shownWeb;
+            answer["openedWebAddress"] = about.openedWeb;
+            answer["mailAddress"] = about.mail;
+            answer["pages"] = nlohmann::json::array();
+            for (const halvent::IndexInputPage& page :
+                 {halvent::ConcentrationInputPage(), halvent::IndexInputPageOfIndices()}) {
+                nlohmann::json boxes = nlohmann::json::array();
+                for (const halvent::IndexInputBox& box : page.boxes) {
+                    boxes.push_back({{"label", box.label},
+                                     {"maximum", box.maximum},
+                                     {"maximumLabel", box.maximumLabel}});
+                }
+                answer["pages"].push_back({{"caption", page.caption},
+                                           {"purpose", page.purpose},
+                                           {"minimumLabel", page.minimumLabel},
+                                           {"boxes", boxes}});
+            }
+            std::cout << answer.dump() << '\n';
+            continue;
+        }
+        const std::string separator = request.at(1);
         try {
             if (kind == "aqi") {
                 const auto inputs = halvent::AqiReportInputsOfAnyEdition(halvent::AqiReport::Daily);

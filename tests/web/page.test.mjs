@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { serve } from '../../web/serve.mjs';
-import { cli, fixtures, launch, openPage, oracle, root, site } from './browser.mjs';
+import { cli, fixtures, launch, openPage, oracle, site } from './browser.mjs';
 
 // Cases from the core's and the command line's tests: rounding traps, breakpoints, ties, the
 // 999 marker and the number grammar's edges and errors.
@@ -293,6 +293,28 @@ describe('in a Chinese browser', () => {
         assert.equal(await page.getByRole('textbox', { name: 'TSP 污染指数', exact: true }).inputValue(), '500');
     });
 
+    test('the two input pages are the native core\'s: labels, ranges and their labels', async () => {
+        const [{ pages }] = oracle([['help']]);
+        for (const [i, expected] of pages.entries()) {
+            await page.getByRole('tab', { name: expected.caption, exact: true }).click();
+            const panel = page.getByRole('tabpanel');
+            const shown = await panel.evaluate((sheet) => ({
+                labels: [...sheet.querySelectorAll('.prompt')].map((e) => e.textContent),
+                maxima: [...sheet.querySelectorAll('input[type=range]')].map((e) => Number(e.max)),
+                low: [...sheet.querySelectorAll('.low')].map((e) => e.textContent),
+                high: [...sheet.querySelectorAll('.high')].map((e) => e.textContent),
+                purpose: sheet.querySelector('.calculate').getAttribute('aria-description'),
+            }));
+            assert.deepEqual(shown, {
+                labels: expected.boxes.map((box) => box.label),
+                maxima: expected.boxes.map((box) => box.maximum),
+                low: expected.boxes.map(() => expected.minimumLabel),
+                high: expected.boxes.map((box) => box.maximumLabel),
+                purpose: expected.purpose,
+            }, `page ${i + 1}`);
+        }
+    });
+
     test('the keyboard goes through the page in the desktop\'s order', async () => {
         await page.getByRole('tab', { name: '浓度->污染指数' }).click();
         await page.getByRole('tab', { name: '浓度->污染指数' }).focus();
@@ -335,9 +357,7 @@ describe('in a Chinese browser', () => {
     });
 
     test('the help menu: glossary, table with fixed first row and column, about box', async () => {
-        const texts = JSON.parse(spawnSync('python3', ['-c',
-            'import json,sys; sys.path.insert(0, "web"); import texts; print(json.dumps(texts.dialog_texts(".")))'],
-        { cwd: root, encoding: 'utf8' }).stdout);
+        const [texts] = oracle([['help']]);
 
         const menu = async (item) => {
             await page.getByRole('button', { name: '帮助' }).click();
@@ -492,7 +512,7 @@ describe('in a Chinese browser', () => {
             await dialog.getByRole('button', { name: '复制', exact: true }).click();
             const expected = ['\t浓度\t修约后浓度\t空气质量分指数', ...shownRows(answer).map((row) => row.join('\t')),
                 ...[answer.aqi, answer.level, answer.category, answer.primary, answer.exceeding, answer.edition,
-                    answer.withheld].filter((line) => line !== ''),
+                    answer.withheld && `空气质量指数未发布：${answer.withheld}`].filter((line) => line !== ''),
                 ...(answer.hasColour ? [`对健康影响情况：${answer.health}`, `建议采取的措施：${answer.measures}`] : []),
                 ...(answer.sensitive.length > 0 ? ['建议采取措施的敏感人群：', ...answer.sensitive] : [])].join('\n');
             assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);

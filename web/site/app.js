@@ -335,9 +335,7 @@ function bindAqiPage(core) {
         $('AqiSensitiveGroup').hidden = result.sensitive.length === 0;
         showModal(dialog);
     });
-    bindCopyText(dialog, () => core.aqiCopyText($('AqiConcentrationHeader').textContent,
-        $('AqiRoundedHeader').textContent, $('AqiSubIndexHeader').textContent,
-        $('AqiHealthTitle').textContent, $('AqiMeasuresTitle').textContent));
+    bindCopyText(dialog, () => core.aqiCopyText());
 
     // The help menu's AQI table follows the page's edition, as on the desktop.
     showAqiTable = () => {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+// What the windows' frames say: the error box's text and the title bars' application title.
 namespace halvent {
 
 // The error box's text: the message, plus "." when its last character sorts after ".".

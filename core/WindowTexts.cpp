@@ -1,4 +1,4 @@
-#include "Conventions.h"
+#include "WindowTexts.h"
 
 #include "AsciiText.h"
 
