@@ -6,6 +6,7 @@
 #include "HelpTexts.h"
 #include "IndexPages.h"
 #include "JsonLines.h"
+#include "ResultCopyTexts.h"
 
 #include <array>
 #include <cstdio>
@@ -43,6 +44,11 @@ std::string Page(const halvent::IndexInputPage& page) {
            ",\"minimumLabel\":" + JsonQuoted(page.minimumLabel) + ",\"boxes\":" + boxes + "}";
 }
 
+// A result dialog's column headers as shown, then as named for screen readers.
+std::string Columns(const halvent::ResultColumns& c) {
+    return Texts(std::array{c.given, c.result, c.givenName, c.resultName});
+}
+
 } // namespace
 
 int main() {
@@ -60,6 +66,8 @@ int main() {
         Page(halvent::ConcentrationInputPage()) + "," + Page(halvent::IndexInputPageOfIndices()) +
         "],\"aqiTitles\":" +
         Texts(std::array{aqi.concentration, aqi.rounded, aqi.subIndex, aqi.health, aqi.measures}) +
-        "}\n";
+        ",\"resultColumns\":[" + Columns(halvent::AssessmentColumns()) + "," +
+        Columns(halvent::ConcentrationColumns()) + "],\"resultTitles\":" +
+        Texts(std::array{halvent::HealthEffectsTitle(), halvent::MeasuresTitle()}) + "}\n";
     std::fputs(json.c_str(), stdout);
 }

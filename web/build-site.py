@@ -161,6 +161,11 @@ def main(root, wasm_dir, libcsv_dir, font, out):
             **{key: html.escape(title) for key, title in zip(
                 ["aqiConcentration", "aqiRounded", "aqiSubIndex", "aqiHealth", "aqiMeasures"],
                 texts["aqiTitles"])},
+            **{f"{dialog}{part}": html.escape(text)
+               for dialog, columns in zip(["assess", "concentrations"], texts["resultColumns"])
+               for part, text in zip(["Given", "Result", "GivenName", "ResultName"], columns)},
+            "healthTitle": html.escape(texts["resultTitles"][0]),
+            "measuresTitle": html.escape(texts["resultTitles"][1]),
             "libcsvVersion": html.escape(version),
         })
     page = inline_style(page, os.path.join(site, "style.css"), font)
