@@ -425,6 +425,7 @@ struct HourRecord {
     std::string_view publishedAqi; // trimmed, empty when not published
     std::string_view publishedPrimary;
     bool hasPublished = false;
+    bool primaryPublished = false; // the file names primary pollutants (station columns do not)
 };
 
 // Where a record came from, for messages.
@@ -659,6 +660,7 @@ private:
         }
         if (l.primary != NoColumn) {
             r.hasPublished = true;
+            r.primaryPublished = true;
             r.publishedPrimary =
                 MarkerState(record[l.primary]) ? std::string_view() : Trim(record[l.primary]);
         }
@@ -758,6 +760,7 @@ private:
         }
         if (Lower(name) == "primary" || name == "首要污染物") {
             longRecord_.hasPublished = true;
+            longRecord_.primaryPublished = true;
             longPrimary_ = Trim(record[l.value]);
             return;
         }
@@ -1036,7 +1039,7 @@ private:
         }
         if (settings_.check) {
             Add(std::string(r.publishedAqi));
-            Add(std::string(r.publishedPrimary));
+            Add(r.primaryPublished ? std::string(r.publishedPrimary) : "/");
         }
         Emit();
     }
@@ -1112,12 +1115,14 @@ public:
         if (aqi != result.cells[aqi_]) {
             differs = "aqi " + std::string(aqi) + "≠" + result.cells[aqi_];
         }
+        // "/": the file names no primary pollutants, so the AQI alone is compared.
+        const bool named = primary != "/";
         const auto published = PrimarySet(primary);
         const auto computed = PrimarySet(result.cells[primary_]);
-        if (!published) {
+        if (named && !published) {
             differs += std::string(differs.empty() ? "" : "; ") + "primary '" +
                        std::string(primary) + "' unread";
-        } else if (computed && *published != *computed) {
+        } else if (named && computed && *published != *computed) {
             differs += std::string(differs.empty() ? "" : "; ") + "primary " +
                        PrimaryText(*published) + "≠" + PrimaryText(*computed);
         }
@@ -1312,6 +1317,7 @@ struct Event {
     std::int64_t hour = 0;
     std::array<Cell, PollutantCount> cells{};
     bool hasPublished = false;
+    bool primaryPublished = false;
     std::array<std::uint32_t, 3> begin{}; // station, published AQI, primary; or column, message
     std::array<std::uint32_t, 3> size{};
 };
@@ -1333,6 +1339,7 @@ public:
         e.hour = r.hour;
         e.cells = r.cells;
         e.hasPublished = r.hasPublished;
+        e.primaryPublished = r.primaryPublished;
         Keep(e, 0, r.station);
         Keep(e, 1, r.publishedAqi);
         Keep(e, 2, r.publishedPrimary);
@@ -1504,6 +1511,7 @@ void Replay(const Chunk& chunk, const std::string& file, HourSink& sink) {
         r.hour = e.hour;
         r.cells = e.cells;
         r.hasPublished = e.hasPublished;
+        r.primaryPublished = e.primaryPublished;
         r.publishedAqi = text(e, 1);
         r.publishedPrimary = text(e, 2);
         sink.OnHour(r, origin);

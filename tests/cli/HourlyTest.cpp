@@ -742,6 +742,87 @@ TEST(Hourly, TheReadmesYearOfTheArchiveRunsAsWritten) {
     EXPECT_EQ(t(june, "primary"), "PM10");
 }
 
+// The station-column files as public descriptions of them lay them out: a file a day
+// (china_sites_20220301.csv), the date as 20220301, hours 0 ... 23, each hour's types in the order
+// AQI, PM2.5, PM2.5_24h, PM10, PM10_24h, SO2, SO2_24h, NO2, NO2_24h, O3, O3_24h, O3_8h,
+// O3_8h_24h, CO, CO_24h, a missing value as an empty cell, and no primary pollutant. Read alike
+// with LF, CRLF and a byte-order mark. PM2.5 is 40 + the hour's label, so a natural day holds
+// 41 ... 63 and the next date's 40.
+TEST(Hourly, StationColumnsAsTheDailyFilesLayThemOut) {
+    const std::vector<std::string> types{"AQI",    "PM2.5",   "PM2.5_24h", "PM10",    "PM10_24h",
+                                         "SO2",    "SO2_24h", "NO2",       "NO2_24h", "O3",
+                                         "O3_24h", "O3_8h",   "O3_8h_24h", "CO",      "CO_24h"};
+    const auto day = [&](const std::string& date, const std::string& eol) {
+        std::string text = "date,hour,type,1001A,1002A,1003A" + eol;
+        for (int h = 0; h < 24; ++h) {
+            for (const std::string& type : types) {
+                std::string value = "999"; // the moving means, not read
+                if (type == "AQI") {
+                    value = "";
+                } else if (type == "PM2.5") {
+                    value = std::to_string(40 + h);
+                } else if (type == "PM10") {
+                    value = std::to_string(60 + h);
+                } else if (type == "O3") {
+                    value = std::to_string(80 + 2 * h);
+                } else if (type == "SO2" || type == "NO2" || type == "CO") {
+                    value = type == "SO2" ? "5" : type == "NO2" ? "20" : "0.6";
+                }
+                // PM2.5 55 is 75 on the daily breakpoints, above PM10 75 (63) and O3 110 (35).
+                const bool published = type == "AQI" && date == "20220301" && h == 15;
+                const bool gone = date == "20220301" && h >= 3 && h <= 6;
+                text += date + "," + std::to_string(h) + "," + type + "," +
+                        (published ? "75" : value) + "," + (published ? "76" : value) + "," +
+                        (gone ? "" : value) + eol;
+            }
+        }
+        return text;
+    };
+    std::string first;
+    for (const std::string& start : {std::string(), std::string("\xEF\xBB\xBF")}) {
+        for (const std::string& eol : {std::string("\n"), std::string("\r\n")}) {
+            ScratchFolder folder;
+            folder.Write("china_sites_20220302.csv", start + day("20220302", eol));
+            folder.Write("china_sites_20220301.csv", start + day("20220301", eol));
+            const std::string tag = (start.empty() ? "" : "BOM ") + std::string(eol.size(), 'x');
+            const Outcome daily = Hourly(folder, {"."});
+            ASSERT_EQ(daily.status, 0) << tag << "\n" << daily.err;
+            EXPECT_EQ(daily.err, "3 station-days without any value: no row written for them\n")
+                << tag; // 28 February's last hour
+            if (first.empty()) {
+                first = daily.out;
+            }
+            EXPECT_EQ(daily.out, first) << tag;
+
+            const Outcome check =
+                Hourly(folder, {"--report", "hourly", "--particulates", "1h", "--check", "."});
+            EXPECT_EQ(check.status, 1) << tag;
+            EXPECT_NE(check.err.find("check: 1 ok, 1 differ, 138 without a published AQI"),
+                      std::string::npos)
+                << tag << "\n"
+                << check.err;
+            const Table hours(check.out);
+            const std::size_t ok = hours.Find("published_aqi", "75");
+            const std::size_t differs = hours.Find("published_aqi", "76");
+            ASSERT_LT(ok, hours.size()) << tag;
+            ASSERT_LT(differs, hours.size()) << tag;
+            EXPECT_EQ(hours(ok, "time"), "2022-03-01T15:00");
+            EXPECT_EQ(hours(ok, "published_primary"), "/");
+            EXPECT_EQ(hours(ok, "primary"), "PM2.5");
+            EXPECT_EQ(hours(ok, "check"), "ok");
+            EXPECT_EQ(hours(differs, "check"), "aqi 76≠75");
+        }
+    }
+    const Table t(first);
+    ASSERT_EQ(t.size(), 6u) << first;
+    ExpectDayMeans(t,
+                   {
+                       {"1001A", "2022-03-01", "24", "51.5"}, // (41 + ... + 63 + 40) / 24
+                       {"1003A", "2022-03-01", "20", "52.9"}, // without 03:00 ... 06:00 (43 ... 46)
+                       {"1001A", "2022-03-02", "23", "52"}, // 41 ... 63; 3 March 00:00 is not given
+                   });
+}
+
 } // namespace
 // The platform labels an hour by its end: 2026-03-01 00:00 is the last hour of 28 February and
 // was published under HJ 633-2012; the hour after it under HJ 633-2026. PM2.5 75 tells them
