@@ -620,15 +620,16 @@ TEST(Hourly, TheReadmesCheckedHourRunsAsWritten) {
 // mean 22.5 + s; CO 0.3 + 0.1 (k mod 3), mean 0.4; O3 50 + 10 (k mod 8) + n mod 20, largest
 // 120 + n mod 20 and every 8-hour mean 85 + n mod 20. The first half of the year is written as
 // in 2022 (2022-03-01T05:00:00, the 1-hour O3 in o3_24h and a larger figure in o3), the second as
-// in 2025 (2022-09-01T0500, o3_24h empty). Station 1004A is gone from the files of 10 to 19 May,
+// in 2025 (2022-09-01T0500, o3_24h empty), and from October without the longitude and latitude,
+// as the README's hour shows it. Station 1004A is gone from the files of 10 to 19 May,
 // 1003A misses PM2.5 in the first five hours of 10 June, 1002A is listed without any value at
 // 2022-10-01 12:00, and the file of 2022-08-08 08:00 is empty, as the archive keeps some hours.
 void WriteArchiveYear(const ScratchFolder& folder) {
     static constexpr std::array<int, 12> monthDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const std::array<std::string, 4> stations{"1001A", "1002A", "1003A", "1004A"};
-    const std::string header =
-        "timepoint,stationcode,longitude,latitude,area,positionname,primarypollutant,aqi,pm10,"
-        "pm10_24h,pm2_5,pm2_5_24h,o3,o3_24h,o3_8h,o3_8h_24h,no2,no2_24h,so2,so2_24h,co,co_24h\n";
+    const std::string columns = "area,positionname,primarypollutant,aqi,pm10,pm10_24h,pm2_5,"
+                                "pm2_5_24h,o3,o3_24h,o3_8h,o3_8h_24h,no2,no2_24h,so2,so2_24h,co,"
+                                "co_24h\n";
     int dayOfYear = 0;
     for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= monthDays[month - 1]; ++day, ++dayOfYear) {
@@ -647,11 +648,13 @@ void WriteArchiveYear(const ScratchFolder& folder) {
                               hour);
                 const int n = hour == 0 ? dayOfYear - 1 : dayOfYear;
                 const int k = hour == 0 ? 24 : hour;
-                std::string text = header;
+                const bool located = month <= 9;
+                std::string text = located ? "timepoint,stationcode,longitude,latitude," + columns
+                                           : "timepoint,stationcode," + columns;
                 for (int s = 0; s < 4; ++s) {
                     const std::string line = std::string(time) + "," + stations[s] +
-                                             ",116.3621,39.8784,北京市,站点" + std::to_string(s) +
-                                             ",,";
+                                             (located ? ",116.3621,39.8784" : "") + ",北京市,站点" +
+                                             std::to_string(s) + ",,";
                     if (s == 3 && month == 5 && day >= 10 && day <= 19) {
                         continue;
                     }
@@ -725,9 +728,11 @@ TEST(Hourly, TheReadmesYearOfTheArchiveRunsAsWritten) {
     EXPECT_EQ(t(row("1002A", "2022-09-01"), "o3_1h"), "123");
     EXPECT_EQ(t(row("1002A", "2022-09-01"), "so2_24h"), "5");
 
-    // Hours short of a full day, each still at least 20 but the one below.
+    // A whole day without longitude and latitude (n = 318): 33 + 2226 mod 40; then hours short
+    // of a full day, each still at least 20 but the one below.
     ExpectDayMeans(
         t, {
+               {"1001A", "2022-11-15", "24", "59"},
                {"1001A", "2022-12-31", "23", "61.130434782608"}, // the last hour is 2023's file
                {"1004A", "2022-05-09", "23", "42.130434782608"}, // 20 May 00:00 absent
                {"1002A", "2022-08-08", "23", "57.130434782608"}, // the empty file
