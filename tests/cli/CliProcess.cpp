@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -57,8 +58,11 @@ std::vector<std::string> ScratchFolder::Names() const {
     return names;
 }
 
-Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
-               const std::string& folder, const std::string& output) {
+namespace {
+
+// Runs `program` with `args` as RunCli does, with the environment `env`.
+Outcome Spawn(std::string program, const std::vector<std::string>& args, const std::string& input,
+              const std::string& folder, const std::string& output, char* const* env) {
     // Standard streams through files: no pipe can fill up and stall either side.
     ScratchFolder io;
     io.Write("in", input);
@@ -74,7 +78,6 @@ Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
     std::vector<char*> argv;
-    std::string program = HALVENT_CLI;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) {
@@ -84,7 +87,7 @@ Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
 
     Outcome outcome;
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << program;
@@ -96,6 +99,32 @@ Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
     outcome.out = io.Read("out");
     outcome.err = io.Read("err");
     return outcome;
+}
+
+} // namespace
+
+Outcome RunCli(const std::vector<std::string>& args, const std::string& input,
+               const std::string& folder, const std::string& output) {
+    return Spawn(HALVENT_CLI, args, input, folder, output, environ);
+}
+
+Outcome RunShell(const std::string& script, const std::string& folder) {
+    // The environment as it is, with the built program first on PATH.
+    std::vector<std::string> variables;
+    const char* path = std::getenv("PATH");
+    variables.push_back("PATH=" + fs::path(HALVENT_CLI).parent_path().string() +
+                        (path ? std::string(":") + path : std::string()));
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string_view(*e).substr(0, 5) != "PATH=") {
+            variables.emplace_back(*e);
+        }
+    }
+    std::vector<char*> env;
+    for (std::string& v : variables) {
+        env.push_back(v.data());
+    }
+    env.push_back(nullptr);
+    return Spawn("/bin/sh", {"-c", script}, "", folder, "", env.data());
 }
 
 } // namespace halvent::cli::test

@@ -16,6 +16,10 @@ struct Outcome {
 Outcome RunCli(const std::vector<std::string>& args, const std::string& input = "",
                const std::string& folder = "", const std::string& output = "");
 
+// Runs `script` with /bin/sh in `folder`, the built halvent-cli first on PATH, so that a command
+// line runs as a reader would type it (globs and all).
+Outcome RunShell(const std::string& script, const std::string& folder);
+
 // One run of the program with a file on standard input and all it must give back.
 struct FileCase {
     const char* tag;

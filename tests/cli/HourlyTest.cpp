@@ -7,11 +7,15 @@
 #include "Csv.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -531,6 +535,297 @@ TEST(Hourly, TrapsAreNamed) {
     EXPECT_EQ(objects[3]["aqi"], 62);
     EXPECT_TRUE(objects[3]["so2_24h"].is_null());
     EXPECT_EQ(objects[3]["primary"], "PM2.5");
+}
+
+// The daily row of `station` on `date`, or t.size().
+std::size_t DayRow(const Table& t, const std::string& station, const std::string& date) {
+    std::size_t r = 0;
+    while (r < t.size() && (t(r, "station") != station || t(r, "date") != date)) {
+        ++r;
+    }
+    return r;
+}
+
+// A station-day's PM2.5 mean and the hours behind it.
+struct DayMean {
+    const char* station;
+    const char* date;
+    const char* hours;
+    const char* pm25;
+};
+
+void ExpectDayMeans(const Table& t, const std::vector<DayMean>& days) {
+    for (const DayMean& d : days) {
+        const std::size_t r = DayRow(t, d.station, d.date);
+        ASSERT_LT(r, t.size()) << d.station << " " << d.date;
+        EXPECT_EQ(t(r, "pm2.5_24h_hours"), d.hours) << d.station << " " << d.date;
+        EXPECT_EQ(t(r, "pm2.5_24h"), d.pm25) << d.station << " " << d.date;
+    }
+}
+
+// The README's fenced blocks in order: the language after the opening fence, and the text.
+struct Fence {
+    std::string language;
+    std::string text;
+};
+
+std::vector<Fence> ReadmeFences() {
+    std::ifstream in(HALVENT_README);
+    std::vector<Fence> fences;
+    std::optional<Fence> open;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("```")) {
+            if (open) {
+                fences.push_back(std::move(*open));
+                open.reset();
+            } else {
+                open = Fence{line.substr(3), ""};
+            }
+        } else if (open) {
+            open->text += line + "\n";
+        }
+    }
+    return fences;
+}
+
+// The index of the README's one sh block that holds `needle`, or the number of blocks.
+std::size_t ReadmeShBlock(const std::vector<Fence>& fences, const std::string& needle) {
+    std::size_t found = fences.size();
+    for (std::size_t i = 0; i < fences.size(); ++i) {
+        if (fences[i].language == "sh" && fences[i].text.find(needle) != std::string::npos) {
+            EXPECT_EQ(found, fences.size()) << "two README blocks hold " << needle;
+            found = i;
+        }
+    }
+    return found;
+}
+
+// The README's published hour and its check, run as written; what it shows is what the README
+// prints below it (standard output, then the summary line on standard error).
+TEST(Hourly, TheReadmesCheckedHourRunsAsWritten) {
+    const std::vector<Fence> fences = ReadmeFences();
+    const std::size_t at = ReadmeShBlock(fences, "--check 2022-07-15T15.csv");
+    ASSERT_LT(at + 1, fences.size());
+    ScratchFolder folder;
+    const Outcome o = RunShell(fences[at].text, folder.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out + o.err, fences[at + 1].text);
+}
+
+// A year of the archive's station-row files, as it lays them out: a folder per date, a file per
+// hour labelled by the hour it ends (Archive/2022-03-01/2022-03-01T00.csv). The values are made up
+// per station s, natural day n (0 for 2022-01-01) and hour k = 1 ... 24 of it, so that each daily
+// mean is known: PM2.5 30 + (7n + 11s) mod 40 + 2 (k mod 4), mean 33 + (7n + 11s) mod 40; PM10
+// PM2.5 + 15 + k mod 2, mean +15.5; SO2 3 + s + k mod 3, mean 4 + s; NO2 15 + s + 5k mod 20,
+// mean 22.5 + s; CO 0.3 + 0.1 (k mod 3), mean 0.4; O3 50 + 10 (k mod 8) + n mod 20, largest
+// 120 + n mod 20 and every 8-hour mean 85 + n mod 20. The first half of the year is written as
+// in 2022 (2022-03-01T05:00:00, the 1-hour O3 in o3_24h and a larger figure in o3), the second as
+// in 2025 (2022-09-01T0500, o3_24h empty), and from October without the longitude and latitude,
+// as the README's hour shows it. Station 1004A is gone from the files of 10 to 19 May,
+// 1003A misses PM2.5 in the first five hours of 10 June, 1002A is listed without any value at
+// 2022-10-01 12:00, and the file of 2022-08-08 08:00 is empty, as the archive keeps some hours.
+void WriteArchiveYear(const ScratchFolder& folder) {
+    static constexpr std::array<int, 12> monthDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const std::array<std::string, 4> stations{"1001A", "1002A", "1003A", "1004A"};
+    const std::string columns = "area,positionname,primarypollutant,aqi,pm10,pm10_24h,pm2_5,"
+                                "pm2_5_24h,o3,o3_24h,o3_8h,o3_8h_24h,no2,no2_24h,so2,so2_24h,co,"
+                                "co_24h\n";
+    int dayOfYear = 0;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= monthDays[month - 1]; ++day, ++dayOfYear) {
+            char date[32];
+            std::snprintf(date, sizeof date, "2022-%02d-%02d", month, day);
+            std::filesystem::create_directories(folder.File("Archive/" + std::string(date)));
+            for (int hour = 0; hour < 24; ++hour) {
+                char name[96];
+                std::snprintf(name, sizeof name, "Archive/%s/%sT%02d.csv", date, date, hour);
+                if (month == 8 && day == 8 && hour == 8) {
+                    folder.Write(name, "");
+                    continue;
+                }
+                char time[48];
+                std::snprintf(time, sizeof time, month <= 6 ? "%sT%02d:00:00" : "%sT%02d00", date,
+                              hour);
+                const int n = hour == 0 ? dayOfYear - 1 : dayOfYear;
+                const int k = hour == 0 ? 24 : hour;
+                const bool located = month <= 9;
+                std::string text = located ? "timepoint,stationcode,longitude,latitude," + columns
+                                           : "timepoint,stationcode," + columns;
+                for (int s = 0; s < 4; ++s) {
+                    const std::string line = std::string(time) + "," + stations[s] +
+                                             (located ? ",116.3621,39.8784" : "") + ",北京市,站点" +
+                                             std::to_string(s) + ",,";
+                    if (s == 3 && month == 5 && day >= 10 && day <= 19) {
+                        continue;
+                    }
+                    if (s == 1 && month == 10 && day == 1 && hour == 12) {
+                        text += line + ",,,,,,,,,,,,,,\n";
+                        continue;
+                    }
+                    const int pm25 = 30 + (7 * n + 11 * s + 400) % 40 + 2 * (k % 4);
+                    const bool pm25Gone = s == 2 && month == 6 && day == 10 && hour <= 5;
+                    const int o3 = 50 + 10 * (k % 8) + (n + 20) % 20;
+                    const std::string o3Columns =
+                        month <= 6 ? std::to_string(o3 + 26) + "," + std::to_string(o3)
+                                   : std::to_string(o3) + ",";
+                    text += line + "60," + std::to_string(pm25 + 15 + k % 2) + ",70," +
+                            (pm25Gone ? "" : std::to_string(pm25)) + ",40," + o3Columns +
+                            ",90,90," + std::to_string(15 + s + 5 * k % 20) + ",25," +
+                            std::to_string(3 + s + k % 3) + ",5,0." + std::to_string(3 + k % 3) +
+                            ",0.4\n";
+                }
+                folder.Write(name, text);
+            }
+        }
+    }
+}
+
+TEST(Hourly, TheReadmesYearOfTheArchiveRunsAsWritten) {
+    const std::vector<Fence> fences = ReadmeFences();
+    const std::size_t at = ReadmeShBlock(fences, "Archive/2022-*/");
+    ASSERT_LT(at, fences.size());
+    const std::string& command = fences[at].text;
+    ASSERT_EQ(std::count(command.begin(), command.end(), '\n'), 1) << command;
+    ScratchFolder folder;
+    WriteArchiveYear(folder);
+    const Outcome o = RunShell(command, folder.path());
+    ASSERT_EQ(o.status, 0) << o.err;
+    // 2021-12-31 ends at 2022-01-01 00:00, the one hour of it in the files; and 1004A's 19 May
+    // ends with the file of 20 May 00:00.
+    EXPECT_EQ(o.err, "warning: Archive/2022-08-08/2022-08-08T08.csv: empty, skipped\n"
+                     "5 station-days without any value: no row written for them\n");
+    const Table t(folder.Read("daily-2022.csv"));
+    std::map<std::string, int> rows;
+    for (std::size_t r = 0; r < t.size(); ++r) {
+        ++rows[t(r, "station")];
+    }
+    const std::map<std::string, int> expected{
+        {"1001A", 365}, {"1002A", 365}, {"1003A", 365}, {"1004A", 355}};
+    EXPECT_EQ(rows, expected);
+    ASSERT_EQ(t.size(), 1450u);
+    const auto row = [&](const std::string& station, const std::string& date) {
+        const std::size_t r = DayRow(t, station, date);
+        EXPECT_LT(r, t.size()) << "no row of " << station << " on " << date;
+        return std::min(r, t.size() - 1);
+    };
+
+    // 1001A on 1 March (n = 59, written as in 2022): PM2.5 33 + 413 mod 40 = 46, IAQI 50 + 11 ×
+    // 50 / 40 = 63.75 → 64; PM10 61.5 → 55.75 → 56; O3 1-hour 120 + 19 = 139 → 43.4 → 44, 8-hour
+    // 104 → 50 + 4 × 50 / 60 → 54; NO2 22.5 → 28.1 → 29; SO2 4; CO 0.4 → 10. AQI 64, PM2.5.
+    const std::size_t march = row("1001A", "2022-03-01");
+    const std::vector<std::pair<std::string, std::string>> cells{
+        {"pm2.5_24h", "46"},   {"pm2.5_24h_hours", "24"},
+        {"pm10_24h", "61.5"},  {"o3_1h", "139"},
+        {"o3_1h_hours", "24"}, {"o3_8h", "104"},
+        {"o3_8h_hours", "8"},  {"no2_24h", "22.5"},
+        {"so2_24h", "4"},      {"co_24h", "0.4"},
+        {"aqi", "64"},         {"primary", "PM2.5"},
+        {"level", "二级"},     {"missing", ""}};
+    for (const auto& [column, value] : cells) {
+        EXPECT_EQ(t(march, column), value) << column;
+    }
+    // Written as in 2025, the 1-hour O3 is in o3: 1002A on 1 September (n = 243): 120 + 3.
+    EXPECT_EQ(t(row("1002A", "2022-09-01"), "o3_1h"), "123");
+    EXPECT_EQ(t(row("1002A", "2022-09-01"), "so2_24h"), "5");
+
+    // A whole day without longitude and latitude (n = 318): 33 + 2226 mod 40; then hours short
+    // of a full day, each still at least 20 but the one below.
+    ExpectDayMeans(
+        t, {
+               {"1001A", "2022-11-15", "24", "59"},
+               {"1001A", "2022-12-31", "23", "61.130434782608"}, // the last hour is 2023's file
+               {"1004A", "2022-05-09", "23", "42.130434782608"}, // 20 May 00:00 absent
+               {"1002A", "2022-08-08", "23", "57.130434782608"}, // the empty file
+               {"1002A", "2022-10-01", "23", "35.130434782608"}, // listed without values
+               {"1003A", "2022-06-10", "19", ""},                // PM2.5 below 20 hours
+           });
+    const std::size_t june = row("1003A", "2022-06-10");
+    EXPECT_EQ(t(june, "missing"), "pm2.5_24h");
+    EXPECT_EQ(t(june, "pm10_24h_hours"), "24");
+    // The AQI from the other values (n = 160, s = 2): PM10 55 + 15.5 = 70.5 → 60.25 → 61.
+    EXPECT_EQ(t(june, "aqi"), "61");
+    EXPECT_EQ(t(june, "primary"), "PM10");
+}
+
+// The station-column files as public descriptions of them lay them out: a file a day
+// (china_sites_20220301.csv), the date as 20220301, hours 0 ... 23, each hour's types in the order
+// AQI, PM2.5, PM2.5_24h, PM10, PM10_24h, SO2, SO2_24h, NO2, NO2_24h, O3, O3_24h, O3_8h,
+// O3_8h_24h, CO, CO_24h, a missing value as an empty cell, and no primary pollutant. Read alike
+// with LF, CRLF and a byte-order mark. PM2.5 is 40 + the hour's label, so a natural day holds
+// 41 ... 63 and the next date's 40.
+TEST(Hourly, StationColumnsAsTheDailyFilesLayThemOut) {
+    const std::vector<std::string> types{"AQI",    "PM2.5",   "PM2.5_24h", "PM10",    "PM10_24h",
+                                         "SO2",    "SO2_24h", "NO2",       "NO2_24h", "O3",
+                                         "O3_24h", "O3_8h",   "O3_8h_24h", "CO",      "CO_24h"};
+    const auto day = [&](const std::string& date, const std::string& eol) {
+        std::string text = "date,hour,type,1001A,1002A,1003A" + eol;
+        for (int h = 0; h < 24; ++h) {
+            for (const std::string& type : types) {
+                std::string value = "999"; // the moving means, not read
+                if (type == "AQI") {
+                    value = "";
+                } else if (type == "PM2.5") {
+                    value = std::to_string(40 + h);
+                } else if (type == "PM10") {
+                    value = std::to_string(60 + h);
+                } else if (type == "O3") {
+                    value = std::to_string(80 + 2 * h);
+                } else if (type == "SO2" || type == "NO2" || type == "CO") {
+                    value = type == "SO2" ? "5" : type == "NO2" ? "20" : "0.6";
+                }
+                // PM2.5 55 is 75 on the daily breakpoints, above PM10 75 (63) and O3 110 (35).
+                const bool published = type == "AQI" && date == "20220301" && h == 15;
+                const bool gone = date == "20220301" && h >= 3 && h <= 6;
+                text += date + "," + std::to_string(h) + "," + type + "," +
+                        (published ? "75" : value) + "," + (published ? "76" : value) + "," +
+                        (gone ? "" : value) + eol;
+            }
+        }
+        return text;
+    };
+    std::string first;
+    for (const std::string& start : {std::string(), std::string("\xEF\xBB\xBF")}) {
+        for (const std::string& eol : {std::string("\n"), std::string("\r\n")}) {
+            ScratchFolder folder;
+            folder.Write("china_sites_20220302.csv", start + day("20220302", eol));
+            folder.Write("china_sites_20220301.csv", start + day("20220301", eol));
+            const std::string tag = (start.empty() ? "" : "BOM ") + std::string(eol.size(), 'x');
+            const Outcome daily = Hourly(folder, {"."});
+            ASSERT_EQ(daily.status, 0) << tag << "\n" << daily.err;
+            EXPECT_EQ(daily.err, "3 station-days without any value: no row written for them\n")
+                << tag; // 28 February's last hour
+            if (first.empty()) {
+                first = daily.out;
+            }
+            EXPECT_EQ(daily.out, first) << tag;
+
+            const Outcome check =
+                Hourly(folder, {"--report", "hourly", "--particulates", "1h", "--check", "."});
+            EXPECT_EQ(check.status, 1) << tag;
+            EXPECT_NE(check.err.find("check: 1 ok, 1 differ, 138 without a published AQI"),
+                      std::string::npos)
+                << tag << "\n"
+                << check.err;
+            const Table hours(check.out);
+            const std::size_t ok = hours.Find("published_aqi", "75");
+            const std::size_t differs = hours.Find("published_aqi", "76");
+            ASSERT_LT(ok, hours.size()) << tag;
+            ASSERT_LT(differs, hours.size()) << tag;
+            EXPECT_EQ(hours(ok, "time"), "2022-03-01T15:00");
+            EXPECT_EQ(hours(ok, "published_primary"), "/");
+            EXPECT_EQ(hours(ok, "primary"), "PM2.5");
+            EXPECT_EQ(hours(ok, "check"), "ok");
+            EXPECT_EQ(hours(differs, "check"), "aqi 76≠75");
+        }
+    }
+    const Table t(first);
+    ASSERT_EQ(t.size(), 6u) << first;
+    ExpectDayMeans(t,
+                   {
+                       {"1001A", "2022-03-01", "24", "51.5"}, // (41 + ... + 63 + 40) / 24
+                       {"1003A", "2022-03-01", "20", "52.9"}, // without 03:00 ... 06:00 (43 ... 46)
+                       {"1001A", "2022-03-02", "23", "52"}, // 41 ... 63; 3 March 00:00 is not given
+                   });
 }
 
 } // namespace
