@@ -18,11 +18,6 @@ namespace halvent::cli {
 
 namespace {
 
-bool IsAscii(std::string_view name) {
-    return std::all_of(name.begin(), name.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Whether an ASCII name of the same pollutant comes earlier in AqiPlainNames.
 bool NamedBefore(const AqiPlainName& named) {
     for (const AqiPlainName& other : AqiPlainNames()) {

@@ -3,7 +3,8 @@
 // over the same bytes: station-hours per second on one thread and two, the ratio to the floor,
 // and the peak resident memory at the span and at half of it (flat in hours when they agree).
 //
-//   ./hourly_bench [--days N] [--stations N] [--folder DIR] [--cli PATH] [--floor PATH]
+//   ./hourly_bench [--days N] [--stations N] [--rounds N] [--folder DIR] [--cli PATH]
+//                  [--floor PATH]
 //
 // The defaults are a year of 2,000 stations (17.5 million station-hours, about 2 GB of files):
 // give --days 30 for a quick look.
@@ -21,6 +22,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,12 +74,33 @@ std::uintmax_t Generate(const fs::path& folder, int days, int stations) {
 
 using halvent::bench::Measure;
 using halvent::bench::Run;
+using halvent::bench::RunOnce;
+
+// Seconds for `threads` threads each running the same loop of pure arithmetic: what two threads
+// can gain on this machine at best, where two virtual cores need not be two whole cores.
+double ArithmeticSeconds(unsigned threads) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> running;
+    for (unsigned t = 0; t < threads; ++t) {
+        running.emplace_back([] {
+            volatile std::uint64_t sum = 0;
+            for (std::uint64_t i = 0; i < 1'000'000'000; ++i) {
+                sum = sum + i * i;
+            }
+        });
+    }
+    for (std::thread& t : running) {
+        t.join();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     int days = 365;
     int stations = 2000;
+    int rounds = 3;
     std::string folder = (fs::temp_directory_path() / "halvent-hourly-bench").string();
     std::string cli = HALVENT_CLI;
     std::string floor = HALVENT_FLOOR;
@@ -85,6 +108,8 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         if (option == "--days") {
             days = std::max(2, std::atoi(argv[i + 1]));
+        } else if (option == "--rounds") {
+            rounds = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--stations") {
             stations = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--folder") {
@@ -105,13 +130,30 @@ int main(int argc, char** argv) {
     const double stationHours = static_cast<double>(days) * 24 * stations;
 
     const std::string out = (base / "out.csv").string();
-    const Measure bare = Run({floor, (base / "all.csv").string(), out});
-    const auto hourly = [&](const char* threads) {
-        return Run({cli, "aqi", "--from-hourly", "--standard", "hj633-2012", "--threads", threads,
-                    (base / "hours").string(), "--output", out});
+    const auto hourly = [&](const char* threads) -> std::vector<std::string> {
+        return {cli,         "aqi",   "--from-hourly",           "--standard", "hj633-2012",
+                "--threads", threads, (base / "hours").string(), "--output",   out};
     };
-    const Measure one = hourly("1");
-    const Measure two = hourly("2");
+    // The three in turn, round after round, each its best: a machine whose speed drifts over
+    // minutes then slows all three alike.
+    const std::vector<std::vector<std::string>> commands{
+        {floor, (base / "all.csv").string(), out}, hourly("1"), hourly("2")};
+    std::vector<Measure> best;
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const Measure m = RunOnce(commands[c]);
+            if (round == 0) {
+                best.push_back(m);
+                continue;
+            }
+            best[c].seconds = std::min(best[c].seconds, m.seconds);
+            best[c].peakKiB = std::max(best[c].peakKiB, m.peakKiB);
+            best[c].status = best[c].status != 0 ? best[c].status : m.status;
+        }
+    }
+    const Measure bare = best[0];
+    const Measure one = best[1];
+    const Measure two = best[2];
 
     std::printf("%.1f MB, %.0f station-hours\n", static_cast<double>(bytes) / 1e6, stationHours);
     std::printf("%-28s %10s %16s %10s %10s\n", "", "seconds", "station-hours/s", "x floor",
@@ -125,6 +167,9 @@ int main(int argc, char** argv) {
     line("--report daily, 1 thread", one);
     line("--report daily, 2 threads", two);
     std::printf("two threads against one: %.2fx faster\n", one.seconds / two.seconds);
+    // Twice the work in the time two threads take, against one thread's.
+    std::printf("two threads of pure arithmetic against one, this machine's ceiling: %.2fx\n",
+                2 * ArithmeticSeconds(1) / ArithmeticSeconds(2));
 
     // Memory at half the span: flat in hours when it matches.
     std::vector<fs::path> later;
@@ -135,7 +180,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = later.size() / 2; i < later.size(); ++i) {
         fs::remove(later[i]);
     }
-    const Measure half = hourly("2");
+    const Measure half = Run(hourly("2"));
     std::printf("peak memory: %.1f MiB over %d days, %.1f MiB over %d\n", two.peakKiB / 1024.0,
                 days, half.peakKiB / 1024.0, days / 2);
     fs::remove_all(base);

@@ -3,6 +3,7 @@
 #include "Aqi.h"
 #include "AqiPublished.h"
 #include "AqiRows.h"
+#include "AsciiText.h"
 #include "IndexScale.h"
 #include "IndexTable.h"
 #include "Rows.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr std::size_t Width = 80;
 const std::string Indent = "  ";
 
-bool IsAsciiName(std::string_view name) {
-    return std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
 // "a, b or c".
 std::string InWords(std::span<const std::string> names) {
     std::string text;
@@ -39,7 +36,7 @@ std::string HeaderNamesInWords(std::span<const std::string_view> headers) {
     std::vector<std::string> names;
     std::size_t chinese = 0;
     for (std::string_view header : headers) {
-        if (IsAsciiName(header)) {
+        if (IsAscii(header)) {
             names.emplace_back(header);
         } else {
             ++chinese;
@@ -51,18 +48,11 @@ std::string HeaderNamesInWords(std::span<const std::string_view> headers) {
     return InWords(names);
 }
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return lower;
-}
-
 // "so2, no2, tsp or pm10": the pollutants' header keys.
 std::string PollutantKeysInWords() {
     std::vector<std::string> keys;
     for (Pollutant p : EveryPollutant) {
-        keys.push_back(LowerCase(PollutantName(p)));
+        keys.push_back(AsciiLowered(PollutantName(p)));
     }
     return InWords(keys);
 }
@@ -114,7 +104,7 @@ std::string CountInWords(std::size_t count) {
 std::string ChineseNames(std::span<const std::string_view> headers) {
     std::string names;
     for (std::string_view header : headers) {
-        if (!IsAsciiName(header)) {
+        if (!IsAscii(header)) {
             names.append(names.empty() ? "" : ", ").append(header);
         }
     }

@@ -19,7 +19,6 @@ using hourly::CheckCounts;
 using hourly::ExpandPaths;
 using hourly::FileParser;
 using hourly::InputFile;
-using hourly::Lower;
 using hourly::MakeAverager;
 using hourly::MakeCheckJob;
 using hourly::ParallelReader;
@@ -48,7 +47,7 @@ int RunHourly(const HourlySettings& settings, const std::vector<std::string>& pa
     for (const auto& [key, name] : settings.columns) {
         static const std::array<std::string_view, 6> keys{"station", "time", "pollutant",
                                                           "value",   "aqi",  "primary"};
-        if (std::find(keys.begin(), keys.end(), Lower(key)) == keys.end() &&
+        if (std::find(keys.begin(), keys.end(), AsciiLowered(key)) == keys.end() &&
             !PollutantOfName(key)) {
             throw UsageError("--column " + key + "=" + name + ": KEY is one of " +
                              HourlyColumnKeyList());

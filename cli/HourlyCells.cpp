@@ -5,16 +5,6 @@
 
 namespace halvent::cli::hourly {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
@@ -27,7 +17,7 @@ std::string_view Trim(std::string_view text) {
 
 std::optional<CellState> MarkerState(std::string_view cell) {
     cell = Trim(cell);
-    if (cell.empty() || Lower(cell) == "na" || cell == "\u2014") {
+    if (cell.empty() || EqualIgnoringAsciiCase(cell, "na") || cell == "\u2014") {
         return CellState::Missing;
     }
     if (cell == "/") {
@@ -50,7 +40,7 @@ std::optional<AqiPollutant> PollutantOfName(std::string_view name) {
         {"pm25", AqiPollutant::PM25},    {"细颗粒物", AqiPollutant::PM25},
     };
     const auto find = [&](std::string_view text) -> std::optional<AqiPollutant> {
-        std::string key = Lower(Trim(text));
+        std::string key = AsciiLowered(Trim(text));
         for (std::string_view suffix : {"浓度", "(μg/m³)", "(µg/m³)", "(mg/m³)"}) {
             if (key.size() > suffix.size() && key.ends_with(suffix)) {
                 key.resize(key.size() - suffix.size());

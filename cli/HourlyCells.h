@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AsciiText.h"
 #include "Hourly.h"
 
 #include <cstddef>
@@ -19,7 +20,6 @@ inline std::size_t Slot(AqiPollutant p) {
     return static_cast<std::size_t>(p);
 }
 
-std::string Lower(std::string_view text);     // ASCII letters only
 std::string_view Trim(std::string_view text); // blanks, tabs and a carriage return
 
 // A cell's state: a value, a missing one, or a pollutant the station does not monitor ("/").

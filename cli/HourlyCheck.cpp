@@ -38,7 +38,7 @@ std::optional<std::array<bool, PollutantCount>> PrimarySet(std::string_view text
             continue;
         }
         std::optional<AqiPollutant> p = PollutantOfName(name);
-        if (!p && (name == "臭氧8小时" || Lower(name) == "o3_8h")) {
+        if (!p && (name == "臭氧8小时" || AsciiLowered(name) == "o3_8h")) {
             p = AqiPollutant::O3;
         }
         if (!p) {

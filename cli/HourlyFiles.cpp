@@ -75,7 +75,7 @@ std::vector<std::string> ExpandPaths(const std::vector<std::string>& paths) {
         if (DIR* dir = ::opendir(path.c_str())) {
             while (const dirent* entry = ::readdir(dir)) {
                 const std::string name = entry->d_name;
-                if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".csv") {
+                if (name.size() > 4 && AsciiLowered(name.substr(name.size() - 4)) == ".csv") {
                     inside.push_back(path + (path.ends_with('/') ? "" : "/") + name);
                 }
             }

@@ -22,7 +22,7 @@ std::size_t FindNamed(const std::vector<std::string>& names, const ColumnChoices
                       std::string_view key, std::initializer_list<std::string_view> accepted,
                       const std::string& file) {
     for (const auto& [k, name] : choices) {
-        if (Lower(k) == key) {
+        if (AsciiLowered(k) == key) {
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (Trim(names[i]) == Trim(name)) {
                     return i;
@@ -33,7 +33,7 @@ std::size_t FindNamed(const std::vector<std::string>& names, const ColumnChoices
         }
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string lower = Lower(Trim(names[i]));
+        const std::string lower = AsciiLowered(Trim(names[i]));
         for (std::string_view a : accepted) {
             if (lower == a) {
                 return i;
@@ -68,7 +68,7 @@ Layout Recognise(const std::vector<std::string>& names, const HourlySettings& s,
     // published AQI (2022) and `o3` fills in where it is empty (2023); see the README.
     std::size_t o3 = NoColumn, o3Platform = NoColumn;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string lower = Lower(Trim(names[i]));
+        const std::string lower = AsciiLowered(Trim(names[i]));
         if (lower == "o3_24h") {
             o3Platform = i;
         }
@@ -80,7 +80,7 @@ Layout Recognise(const std::vector<std::string>& names, const HourlySettings& s,
                 throw UsageError(file + ": two " + std::string(AqiPollutantName(*p)) +
                                  " columns, '" + names[l.sources[Slot(*p)][0]] + "' and '" +
                                  names[i] + "': name one with --column " +
-                                 Lower(AqiPollutantName(*p)) + "=NAME");
+                                 AsciiLowered(AqiPollutantName(*p)) + "=NAME");
             }
             l.sources[Slot(*p)].push_back(i);
             if (*p == AqiPollutant::O3) {
@@ -96,7 +96,7 @@ Layout Recognise(const std::vector<std::string>& names, const HourlySettings& s,
         if (!p) {
             continue;
         }
-        l.sources[Slot(*p)] = {FindNamed(names, c, Lower(k), {}, file)};
+        l.sources[Slot(*p)] = {FindNamed(names, c, AsciiLowered(k), {}, file)};
     }
     bool anyPollutant = false;
     for (const auto& v : l.sources) {
@@ -253,7 +253,7 @@ private:
             aqiTexts_.assign(header_.size(), std::string());
         }
         const std::string type(Trim(record[l.type]));
-        const bool isAqi = Lower(type) == "aqi";
+        const bool isAqi = AsciiLowered(type) == "aqi";
         const std::optional<AqiPollutant> p = isAqi ? std::nullopt : PollutantOfName(type);
         if (!isAqi && !p) {
             return; // a moving mean or another published figure: not read
@@ -317,12 +317,12 @@ private:
             longPrimary_.clear();
         }
         const std::string_view name = Trim(record[l.pollutant]);
-        if (Lower(name) == "aqi" || name == "空气质量指数") {
+        if (AsciiLowered(name) == "aqi" || name == "空气质量指数") {
             longRecord_.hasPublished = true;
             longAqi_ = MarkerState(record[l.value]) ? "" : std::string(Trim(record[l.value]));
             return;
         }
-        if (Lower(name) == "primary" || name == "首要污染物") {
+        if (AsciiLowered(name) == "primary" || name == "首要污染物") {
             longRecord_.hasPublished = true;
             longRecord_.primaryPublished = true;
             longPrimary_ = Trim(record[l.value]);

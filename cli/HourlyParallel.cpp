@@ -75,7 +75,7 @@ private:
 class Workers {
 public:
     Workers(const std::vector<InputFile>& files, const HourlySettings& settings, unsigned threads)
-        : files_(files), settings_(settings), slots_(files.size()), window_(2 * threads + 2) {
+        : files_(files), settings_(settings), slots_(files.size()) {
         for (unsigned t = 0; t < threads; ++t) {
             workers_.emplace_back([this] { Work(); });
         }
@@ -107,6 +107,7 @@ public:
             spare_.push_back(std::move(chunk));
             chunk = std::move(slot.chunks.front());
             slot.chunks.pop_front();
+            --queued_;
             lock.unlock();
             changed_.notify_all();
             return true;
@@ -128,13 +129,21 @@ private:
         std::exception_ptr error;
     };
     static constexpr std::size_t QueueChunks = 8;
+    // Workers start a file while fewer chunks than this wait in all queues, and no further than
+    // this many files ahead of the one being taken: far enough that the workers rarely wait for
+    // the caller's pace, which drifts file by file, and memory stays bounded (a chunk is at most
+    // ChunkSink's Events and ArenaBytes) whatever the files' sizes.
+    static constexpr std::size_t ChunksAhead = 32;
+    static constexpr std::size_t FilesAhead = 64;
 
     void Work() {
         for (;;) {
             std::size_t index = 0;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || next_ < taken_ + window_; });
+                changed_.wait(lock, [&] {
+                    return stop_ || (next_ < taken_ + FilesAhead && queued_ < ChunksAhead);
+                });
                 if (stop_ || next_ >= files_.size()) {
                     return;
                 }
@@ -150,6 +159,7 @@ private:
                     throw Stopped{};
                 }
                 slot.chunks.push_back(std::move(chunk));
+                ++queued_;
                 chunk = Chunk();
                 if (!spare_.empty()) {
                     chunk = std::move(spare_.back());
@@ -182,11 +192,11 @@ private:
     const std::vector<InputFile>& files_;
     const HourlySettings& settings_;
     std::vector<std::unique_ptr<Slot>> slots_;
-    std::size_t window_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t next_ = 0;  // the next file a worker takes
-    std::size_t taken_ = 0; // files the caller has finished
+    std::size_t next_ = 0;   // the next file a worker takes
+    std::size_t taken_ = 0;  // files the caller has finished
+    std::size_t queued_ = 0; // chunks in all queues
     bool stop_ = false;
     std::vector<Chunk> spare_; // emptied chunks, their storage kept
     std::vector<std::thread> workers_;
