@@ -76,6 +76,26 @@ IndexTableTexts IndexTableCells() {
     return cells;
 }
 
+const IndexTableHeading& IndexTableHeadingTexts() {
+    static constexpr IndexTableHeading Heading{"污染指数/浓度表", "污染指数/浓度表         ",
+                                               "单位：mg/m   ", "3"};
+    return Heading;
+}
+
+const AboutLines& AboutBoxLines() {
+    static constexpr AboutLines Lines{"Halvent",
+                                      "Halvent 图标",
+                                      "版本：1.0 1    ",
+                                      "作        者：Tolvin      ",
+                                      "2001年2月",
+                                      "个人主页：",
+                                      "电子邮箱：",
+                                      "Brenholt ",
+                                      "个人主页链接，单击在浏览器中打开",
+                                      "电子邮箱链接，单击写邮件"};
+    return Lines;
+}
+
 const AboutAddresses& AboutBoxAddresses() {
     return Addresses;
 }

@@ -19,6 +19,16 @@ inline constexpr std::size_t IndexTableRows = 7;
 using IndexTableTexts = std::array<std::array<std::string, IndexTableColumns>, IndexTableRows>;
 IndexTableTexts IndexTableCells();
 
+// The table dialog's caption, the title over the table (its trailing blanks space the layout)
+// and the unit, its power set small and high ("单位：mg/m   ", "3").
+struct IndexTableHeading {
+    std::string_view caption;
+    std::string_view title;
+    std::string_view unit;
+    std::string_view unitPower;
+};
+const IndexTableHeading& IndexTableHeadingTexts();
+
 // The table's column widths in pixels.
 inline constexpr std::array<int, IndexTableColumns> IndexTableColumnWidths{64,  64,  61, 59,
                                                                            172, 418, 392};
@@ -32,6 +42,22 @@ struct AboutAddresses {
 };
 
 const AboutAddresses& AboutBoxAddresses();
+
+// The about box's fixed lines as it shows them, blanks included, and what the links and the
+// icon say to screen readers.
+struct AboutLines {
+    std::string_view product;         // "Halvent"
+    std::string_view iconName;        // "Halvent 图标"
+    std::string_view version;         // "版本：1.0 1    "
+    std::string_view author;          // "作        者：Tolvin      "
+    std::string_view date;            // "2001年2月"
+    std::string_view webLabel;        // "个人主页："
+    std::string_view mailLabel;       // "电子邮箱："
+    std::string_view maker;           // "Brenholt "
+    std::string_view webDescription;  // the web link's accessible description
+    std::string_view mailDescription; // the mail link's
+};
+const AboutLines& AboutBoxLines();
 
 // "mailto:" with the address and the subject, as clicking the mail address opens it.
 std::string AboutMailLink();

@@ -76,9 +76,12 @@ QAction* PlaceCopyAction(QDialog* dialog) {
     return copy;
 }
 
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QString PollutantText(std::size_t row) {
-    const std::string_view name = halvent::PollutantName(halvent::WindowPollutants[row]);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return Text(halvent::PollutantName(halvent::WindowPollutants[row]));
 }
 
 void PlacePollutantNames(QWidget* parent, int x, const std::array<int, 3>& tops, QPoint subscript,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QDialog;
@@ -16,6 +17,9 @@ class QLabel;
 class QPushButton;
 class QRect;
 class QWidget;
+
+// A text of the core, UTF-8, as Qt shows it.
+QString Text(std::string_view utf8);
 
 // The plain name of a row's pollutant ("SO2", "NO2", "TSP"), as the core names it.
 QString PollutantText(std::size_t row);
@@ -33,9 +37,8 @@ void SetLabelText(QLabel* label, const QString& text);
 // The fields both result dialogs show in two columns: the three texts as typed (Label6 to
 // Label8) and the three results (Label9 to Label11), from a report of either kind.
 template <typename Report> std::array<QString, 6> TextsAndResults(const Report& report) {
-    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
-    return {text(report.Label6), text(report.Label7),  text(report.Label8),
-            text(report.Label9), text(report.Label10), text(report.Label11)};
+    return {Text(report.Label6), Text(report.Label7),  Text(report.Label8),
+            Text(report.Label9), Text(report.Label10), Text(report.Label11)};
 }
 
 void ShowTextsAndResults(const std::array<QLabel*, 6>& labels, const std::array<QString, 6>& texts);

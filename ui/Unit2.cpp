@@ -7,14 +7,6 @@ namespace {
 
 const QString SwatchDescription = QStringLiteral("空气质量颜色");
 
-QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
-QString Text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 } // namespace
 
 TForm2::TForm2(QWidget* parent) : TResultDialog(parent) {

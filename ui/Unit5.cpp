@@ -91,7 +91,7 @@ protected:
 };
 
 LinkLabel* Link(std::string_view text, const QString& description, QWidget* parent, int x, int y) {
-    auto* label = new LinkLabel(QString::fromUtf8(text.data(), qsizetype(text.size())), parent);
+    auto* label = new LinkLabel(Text(text), parent);
     label->setAccessibleDescription(description);
     label->move(x, y);
     FitToText(label);
@@ -117,30 +117,31 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 49, 49);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setAccessibleName(QStringLiteral("Halvent 图标"));
+    const halvent::AboutLines& lines = halvent::AboutBoxLines();
+    ProgramIcon->setAccessibleName(Text(lines.iconName));
 
-    ProductName = PlaceLabel(panel, QStringLiteral("Halvent"), 80, 16);
+    ProductName = PlaceLabel(panel, Text(lines.product), 80, 16);
     ProductName->setObjectName(QStringLiteral("ProductName"));
     ProductName->setFont(RoundFont(21));
     FitToText(ProductName);
-    PlaceLabel(panel, QStringLiteral("版本：1.0 1    "), 80, 48);
-    PlaceLabel(panel, QStringLiteral("作        者：Tolvin      "), 8, 80);
-    PlaceLabel(panel, QStringLiteral("2001年2月"), 160, 80);
-    PlaceLabel(panel, QStringLiteral("个人主页："), 8, 104);
-    PlaceLabel(panel, QStringLiteral("电子邮箱："), 8, 128);
-    QLabel* maker = PlaceLabel(panel, QStringLiteral("Brenholt "), 24, 152);
+    PlaceLabel(panel, Text(lines.version), 80, 48);
+    PlaceLabel(panel, Text(lines.author), 8, 80);
+    PlaceLabel(panel, Text(lines.date), 160, 80);
+    PlaceLabel(panel, Text(lines.webLabel), 8, 104);
+    PlaceLabel(panel, Text(lines.mailLabel), 8, 128);
+    QLabel* maker = PlaceLabel(panel, Text(lines.maker), 24, 152);
     maker->setFont(RoundFont(19));
     FitToText(maker);
 
-    auto* comments = Link(halvent::AboutBoxAddresses().shownWeb,
-                          QStringLiteral("个人主页链接，单击在浏览器中打开"), panel, 72, 104);
+    auto* comments =
+        Link(halvent::AboutBoxAddresses().shownWeb, Text(lines.webDescription), panel, 72, 104);
     connect(comments, &LinkLabel::Clicked, this, &TAboutBox::CommentsClick);
     connect(comments, &LinkLabel::MouseUp, this, &TAboutBox::CommentsMouseUp);
     Comments = comments;
     Comments->setObjectName(QStringLiteral("Comments"));
 
-    auto* mail = Link(halvent::AboutBoxAddresses().mail, QStringLiteral("电子邮箱链接，单击写邮件"),
-                      panel, 72, 128);
+    auto* mail =
+        Link(halvent::AboutBoxAddresses().mail, Text(lines.mailDescription), panel, 72, 128);
     connect(mail, &LinkLabel::Clicked, this, &TAboutBox::Label1Click);
     connect(mail, &LinkLabel::MouseUp, this, &TAboutBox::Label1MouseUp);
     Label1 = mail;

@@ -192,11 +192,12 @@ private:
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form6"));
-    PlaceSizeableDialog(this, QStringLiteral("污染指数/浓度表"), IndexOuterSize, {192, 107});
+    const halvent::IndexTableHeading& heading = halvent::IndexTableHeadingTexts();
+    PlaceSizeableDialog(this, Text(heading.caption), IndexOuterSize, {192, 107});
 
-    Label1 = PlaceLabel(this, QStringLiteral("污染指数/浓度表         "), 176, 16, 16);
-    Label2 = PlaceLabel(this, QStringLiteral("单位：mg/m   "), 424, 32);
-    Label3 = PlaceLabel(this, QStringLiteral("3"), 496, 28, 8);
+    Label1 = PlaceLabel(this, Text(heading.title), 176, 16, 16);
+    Label2 = PlaceLabel(this, Text(heading.unit), 424, 32);
+    Label3 = PlaceLabel(this, Text(heading.unitPower), 496, 28, 8);
     // The air quality table's title and its notes on the rows that stop short.
     Label4 = PlaceLabel(this, QString(), 16, 16, 16);
     std::size_t notes = 2;
@@ -225,7 +226,7 @@ QTableWidget* TForm6::StringGrid1() {
         grid_->setObjectName(QStringLiteral("StringGrid1"));
         grid_->setGeometry(16, 56, 497, 209);
         grid_->setFont(SansFont(std::max(RequestedGridPixels, SmallestLegiblePixels)));
-        grid_->setAccessibleName(QStringLiteral("污染指数/浓度表"));
+        grid_->setAccessibleName(Text(halvent::IndexTableHeadingTexts().caption));
         grid_->setAccessibleDescription(
             QStringLiteral("各污染指数范围的浓度上限、空气质量状况、对健康的影响和建议采取的措施"));
         grid_->setVisible(table_ == Table::Index);
@@ -254,7 +255,7 @@ void TForm6::SelectTable(Table table) {
     table_ = table;
     const bool aqi = table == Table::Aqi;
     setWindowTitle(aqi ? QStringLiteral("空气质量分指数/浓度限值表")
-                       : QStringLiteral("污染指数/浓度表"));
+                       : Text(halvent::IndexTableHeadingTexts().caption));
     for (QLabel* label : {Label1, Label2, Label3}) {
         label->setVisible(!aqi);
     }

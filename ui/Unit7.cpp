@@ -42,14 +42,6 @@ constexpr QPoint Place{192, 107};
 
 const QString SwatchDescription = QStringLiteral("空气质量指数类别颜色");
 
-QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
-QString Text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
 // A text that may need more than a line: it wraps at the box's inner width and takes the
 // height its lines need.
 QLabel* PlaceWrappedLabel(QGroupBox* box) {

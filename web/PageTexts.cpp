@@ -53,6 +53,8 @@ std::string Columns(const halvent::ResultColumns& c) {
 
 int main() {
     const halvent::AboutAddresses& about = halvent::AboutBoxAddresses();
+    const halvent::AboutLines& lines = halvent::AboutBoxLines();
+    const halvent::IndexTableHeading& heading = halvent::IndexTableHeadingTexts();
     const halvent::AqiResultTitleTexts& aqi = halvent::AqiResultTitles();
     const std::string json =
         "{\"glossary\":" + Texts(halvent::GlossaryTexts()) + ",\"table\":" +
@@ -68,6 +70,13 @@ int main() {
         Texts(std::array{aqi.concentration, aqi.rounded, aqi.subIndex, aqi.health, aqi.measures}) +
         ",\"resultColumns\":[" + Columns(halvent::AssessmentColumns()) + "," +
         Columns(halvent::ConcentrationColumns()) + "],\"resultTitles\":" +
-        Texts(std::array{halvent::HealthEffectsTitle(), halvent::MeasuresTitle()}) + "}\n";
+        Texts(std::array{halvent::HealthEffectsTitle(), halvent::MeasuresTitle()}) +
+        ",\"tableHeading\":" +
+        Texts(std::array{heading.caption, heading.title, heading.unit, heading.unitPower}) +
+        ",\"about\":" +
+        Texts(std::array{lines.product, lines.iconName, lines.version, lines.author, lines.date,
+                         lines.webLabel, lines.mailLabel, lines.maker, lines.webDescription,
+                         lines.mailDescription}) +
+        "}\n";
     std::fputs(json.c_str(), stdout);
 }
