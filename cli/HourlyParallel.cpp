@@ -1,14 +1,37 @@
 #include "HourlyParallel.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace halvent::cli::hourly {
 
 namespace {
+
+// The workers run a few steps below the caller's priority: on two cores the three threads then
+// leave the caller, whose averaging keeps the rows in order and paces the run, a core to itself,
+// and the workers fill what it leaves. Only a hint: where it fails the run is the same, slower.
+void YieldToTheCaller() {
+#ifdef __linux__
+    constexpr int Steps = 5;
+    constexpr int Lowest = 19;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0); // on Linux the calling thread's
+    if (errno == 0) {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)),
+                    std::min(nice + Steps, Lowest));
+    }
+#endif
+}
 
 // Station-hours and faults of a file, as a worker thread hands them over: texts in one arena.
 struct Event {
@@ -28,8 +51,9 @@ struct Chunk {
 
 class ChunkSink : public HourSink {
 public:
-    static constexpr std::size_t Events = 4096;
-    static constexpr std::size_t ArenaBytes = 16u << 20;
+    // Small enough that a chunk is still in the caches when the averaging thread replays it.
+    static constexpr std::size_t Events = 512;
+    static constexpr std::size_t ArenaBytes = 2u << 20;
     // `deliver` takes the full chunk and leaves an empty one (whose storage may be reused).
     explicit ChunkSink(std::function<void(Chunk&)> deliver) : deliver_(std::move(deliver)) {}
 
@@ -133,10 +157,11 @@ private:
     // this many files ahead of the one being taken: far enough that the workers rarely wait for
     // the caller's pace, which drifts file by file, and memory stays bounded (a chunk is at most
     // ChunkSink's Events and ArenaBytes) whatever the files' sizes.
-    static constexpr std::size_t ChunksAhead = 32;
+    static constexpr std::size_t ChunksAhead = 256;
     static constexpr std::size_t FilesAhead = 64;
 
     void Work() {
+        YieldToTheCaller();
         for (;;) {
             std::size_t index = 0;
             {

@@ -289,6 +289,9 @@ describe('on a desktop', () => {
             await fillBoxes(page, boxes);
             await page.getByRole('tabpanel').getByRole('button', { name: '计算结果' }).click();
             await closeDialog(page);
+            // The page moves the focus on the box's close event, which may come after it is hidden.
+            await page.waitForFunction((name) => document.activeElement.getAttribute('aria-label') === name, faulty,
+                { timeout: 5000 }).catch(() => {});
             assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), faulty);
             const invalid = await page.locator('[role=tabpanel]:not([hidden]) [aria-invalid=true]').evaluateAll(
                 (boxes) => boxes.map((b) => b.getAttribute('aria-label')));
