@@ -57,15 +57,6 @@ std::string PollutantKeysInWords() {
     return InWords(keys);
 }
 
-// "2026-03-01".
-std::string DateText(CivilDate date) {
-    const auto digits = [](std::int32_t value, int width) {
-        std::string text = std::to_string(value);
-        return std::string(std::size_t(std::max(0, width - int(text.size()))), '0') + text;
-    };
-    return digits(date.year, 4) + '-' + digits(date.month, 2) + '-' + digits(date.day, 2);
-}
-
 // "hj633-2026 (in force from 2026-03-01) and hj633-2012": newest first.
 std::string EditionsInWords() {
     std::string text;
@@ -76,7 +67,7 @@ std::string EditionsInWords() {
         text += AqiEditionKey(*e);
         const std::optional<CivilDate> from = AqiEditionInForceFrom(*e);
         if (from && std::next(e) != AqiEditions.rend()) {
-            text += " (in force from " + DateText(*from) + ")";
+            text += " (in force from " + IsoDateText(*from) + ")";
         }
     }
     return text;

@@ -1,5 +1,6 @@
 #include "HourlyTime.h"
 
+#include "Aqi.h"
 #include "HourlyCells.h"
 
 #include <array>
@@ -74,9 +75,8 @@ std::string DateText(std::int64_t days) {
     const unsigned d = doy - (153 * mp + 2) / 5 + 1;
     const unsigned m = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
-    return text;
+    return IsoDateText(
+        {static_cast<std::int32_t>(y), static_cast<std::int32_t>(m), static_cast<std::int32_t>(d)});
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {

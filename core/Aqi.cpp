@@ -512,6 +512,14 @@ std::optional<CivilDate> ReadIsoDate(std::string_view text) {
     return CivilDate{*year, *month, *day};
 }
 
+std::string IsoDateText(CivilDate date) {
+    const auto digits = [](std::int32_t value, std::size_t width) {
+        std::string text = std::to_string(value);
+        return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
+    };
+    return digits(date.year, 4) + '-' + digits(date.month, 2) + '-' + digits(date.day, 2);
+}
+
 CivilDate PreviousDay(CivilDate date) {
     if (--date.day > 0) {
         return date;

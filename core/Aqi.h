@@ -44,6 +44,8 @@ struct CivilDate {
 // "2026-03-01T13:00"; blanks around it ignored. nullopt for anything else, and for a day the
 // month does not have.
 std::optional<CivilDate> ReadIsoDate(std::string_view text);
+// "2026-03-01": the date as ReadIsoDate reads it.
+std::string IsoDateText(CivilDate date);
 // The day before `date`.
 CivilDate PreviousDay(CivilDate date);
 // The day an edition came into force ("2026-03-01"); the oldest edition has none and covers

@@ -7,8 +7,7 @@
 #include <QPushButton>
 
 QString GlossaryLabelText(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()))
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return Text(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -44,9 +46,13 @@ std::string Page(const halvent::IndexInputPage& page) {
            ",\"minimumLabel\":" + JsonQuoted(page.minimumLabel) + ",\"boxes\":" + boxes + "}";
 }
 
-// A result dialog's column headers as shown, then as named for screen readers.
-std::string Columns(const halvent::ResultColumns& c) {
-    return Texts(std::array{c.given, c.result, c.givenName, c.resultName});
+// The single texts the page names by its placeholders, as one object.
+std::string Fields(std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
+    std::string json = "{";
+    for (const auto& [name, text] : fields) {
+        json += (json.size() > 1 ? "," : "") + JsonQuoted(name) + ":" + JsonQuoted(text);
+    }
+    return json + "}";
 }
 
 } // namespace
@@ -56,6 +62,8 @@ int main() {
     const halvent::AboutLines& lines = halvent::AboutBoxLines();
     const halvent::IndexTableHeading& heading = halvent::IndexTableHeadingTexts();
     const halvent::AqiResultTitleTexts& aqi = halvent::AqiResultTitles();
+    const halvent::ResultColumns assess = halvent::AssessmentColumns();
+    const halvent::ResultColumns concentrations = halvent::ConcentrationColumns();
     const std::string json =
         "{\"glossary\":" + Texts(halvent::GlossaryTexts()) + ",\"table\":" +
         Array(halvent::IndexTableCells(), [](const auto& row) { return Texts(row); }) +
@@ -66,17 +74,36 @@ int main() {
         ",\"mailAddress\":" + JsonQuoted(about.mail) +
         ",\"mailLink\":" + JsonQuoted(halvent::AboutMailLink()) + ",\"inputPages\":[" +
         Page(halvent::ConcentrationInputPage()) + "," + Page(halvent::IndexInputPageOfIndices()) +
-        "],\"aqiTitles\":" +
-        Texts(std::array{aqi.concentration, aqi.rounded, aqi.subIndex, aqi.health, aqi.measures}) +
-        ",\"resultColumns\":[" + Columns(halvent::AssessmentColumns()) + "," +
-        Columns(halvent::ConcentrationColumns()) + "],\"resultTitles\":" +
-        Texts(std::array{halvent::HealthEffectsTitle(), halvent::MeasuresTitle()}) +
-        ",\"tableHeading\":" +
-        Texts(std::array{heading.caption, heading.title, heading.unit, heading.unitPower}) +
-        ",\"about\":" +
-        Texts(std::array{lines.product, lines.iconName, lines.version, lines.author, lines.date,
-                         lines.webLabel, lines.mailLabel, lines.maker, lines.webDescription,
-                         lines.mailDescription}) +
+        "],\"fields\":" +
+        Fields({{"aqiConcentration", aqi.concentration},
+                {"aqiRounded", aqi.rounded},
+                {"aqiSubIndex", aqi.subIndex},
+                {"aqiHealth", aqi.health},
+                {"aqiMeasures", aqi.measures},
+                {"assessGiven", assess.given},
+                {"assessResult", assess.result},
+                {"assessGivenName", assess.givenName},
+                {"assessResultName", assess.resultName},
+                {"concentrationsGiven", concentrations.given},
+                {"concentrationsResult", concentrations.result},
+                {"concentrationsGivenName", concentrations.givenName},
+                {"concentrationsResultName", concentrations.resultName},
+                {"healthTitle", halvent::HealthEffectsTitle()},
+                {"measuresTitle", halvent::MeasuresTitle()},
+                {"tableCaption", heading.caption},
+                {"tableTitle", heading.title},
+                {"tableUnit", heading.unit},
+                {"tableUnitPower", heading.unitPower},
+                {"product", lines.product},
+                {"iconName", lines.iconName},
+                {"version", lines.version},
+                {"author", lines.author},
+                {"date", lines.date},
+                {"webLabel", lines.webLabel},
+                {"mailLabel", lines.mailLabel},
+                {"maker", lines.maker},
+                {"webDescription", lines.webDescription},
+                {"mailDescription", lines.mailDescription}}) +
         "}\n";
     std::fputs(json.c_str(), stdout);
 }

@@ -158,22 +158,9 @@ def main(root, wasm_dir, libcsv_dir, font, out):
             "mailAddress": html.escape(texts["mailAddress"]),
             "mailLink": html.escape(texts["mailLink"]),
             **input_page_values(texts["inputPages"]),
-            **{key: html.escape(title) for key, title in zip(
-                ["aqiConcentration", "aqiRounded", "aqiSubIndex", "aqiHealth", "aqiMeasures"],
-                texts["aqiTitles"])},
-            **{f"{dialog}{part}": html.escape(text)
-               for dialog, columns in zip(["assess", "concentrations"], texts["resultColumns"])
-               for part, text in zip(["Given", "Result", "GivenName", "ResultName"], columns)},
-            "tableCaption": html.escape(texts["tableHeading"][0]),
-            "tableTitle": html.escape(texts["tableHeading"][1]),
+            **{name: html.escape(text) for name, text in texts["fields"].items()},
             # The unit's blanks only space the desktop's labels, which the page lays out itself.
-            "tableUnit": html.escape(texts["tableHeading"][2].rstrip()),
-            "tableUnitPower": html.escape(texts["tableHeading"][3]),
-            **{key: html.escape(text) for key, text in zip(
-                ["product", "iconName", "version", "author", "date", "webLabel", "mailLabel",
-                 "maker", "webDescription", "mailDescription"], texts["about"])},
-            "healthTitle": html.escape(texts["resultTitles"][0]),
-            "measuresTitle": html.escape(texts["resultTitles"][1]),
+            "tableUnit": html.escape(texts["fields"]["tableUnit"].rstrip()),
             "libcsvVersion": html.escape(version),
         })
     page = inline_style(page, os.path.join(site, "style.css"), font)
